@@ -1,0 +1,24 @@
+#include "platform/Application.h"
+#include "platform/ErrorReport.h"
+#include "ui/ErrorBox.h"
+#include "ui/uSettings.h"
+#include "ui/ufrmMsg.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(ApplicationTitle);
+    QApplication::setApplicationDisplayName(ApplicationTitle);
+    QApplication::setDesktopFileName(QStringLiteral("quillstead"));
+    // Hiding every window must not end the tool; only Exit and the main window's close do.
+    QApplication::setQuitOnLastWindowClosed(false);
+    setErrorPresenter(showErrorBox);
+
+    TForm1 Form1;
+    TfrmMsg frmMsg;
+    Form1.setNotificationWindow(&frmMsg);
+    Form1.show();
+    return QApplication::exec();
+}

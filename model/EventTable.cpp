@@ -1,0 +1,7 @@
+#include "model/EventTable.h"
+
+void EventTable::createRecords()
+{
+    for (EventRecord& record : m_records)
+        record.clear();
+}

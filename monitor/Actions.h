@@ -1,0 +1,23 @@
+#pragma once
+
+class EventTable;
+class MainView;
+class MediaPlayer;
+
+// The firing steps that follow the log write: sound, command and notification.
+class Actions
+{
+public:
+    Actions(EventTable& table, MainView& view, MediaPlayer& player);
+
+    // Each reads its line of the slot's record when it runs; errors of the sound are swallowed
+    // and a command that cannot start is ignored.
+    void Sound(int slot);
+    void Command(int slot);
+    void Notification(int slot);
+
+private:
+    EventTable& m_table;
+    MainView& m_view;
+    MediaPlayer& m_player;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+class Actions;
+class EventTable;
+class MainView;
+class TimerList;
+
+// One check of one event, its firing, the event log and the end of the tray animation.
+class FileChecker
+{
+public:
+    // Binds the animation timer's handler to AnimAteTimerTimer.
+    FileChecker(EventTable& table, MainView& view, TimerList& timers, Actions& actions);
+
+    // Lets the next check start the tray animation; set at start-up and when an animation ends.
+    bool AnimationArmed = true;
+
+    // n is the event number, slot + 1.
+    void FileCheck(int n);
+    void WriteLog(int n);
+    void AnimAteTimerTimer();
+
+private:
+    EventTable& m_table;
+    MainView& m_view;
+    TimerList& m_timers;
+    Actions& m_actions;
+};

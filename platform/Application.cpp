@@ -1,0 +1,8 @@
+#include "platform/Application.h"
+
+#include <QCoreApplication>
+
+void processPendingMessages()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// The application title: names the tool, captions every error report, names the settings file
+// and is the fallback name of the event log.
+inline const QString ApplicationTitle = QStringLiteral("Quillstead");
+
+// Handles the window and timer messages already queued, without waiting for new ones.
+void processPendingMessages();

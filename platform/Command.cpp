@@ -1,0 +1,6 @@
+#include "platform/Command.h"
+
+bool startCommand(const QString&)
+{
+    return false;
+}

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian packages needed to build, run and test Quillstead.
+# Usage: scripts/install-deps.sh [--runtime-only]
+set -euo pipefail
+
+build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev)
+runtime=(gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-alsa
+         gstreamer1.0-pulseaudio)
+testing=(xvfb xauth xdotool x11-utils imagemagick trayer fonts-dejavu-core
+         pulseaudio pulseaudio-utils sox desktop-file-utils clang libclang-rt-14-dev
+         procps dpkg-dev file)
+
+packages=("${build[@]}" "${runtime[@]}")
+[ "${1:-}" = "--runtime-only" ] || packages+=("${testing[@]}")
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "config/Settings.h"
+#include "model/EventTable.h"
+#include "monitor/Actions.h"
+#include "monitor/FileChecker.h"
+#include "monitor/MainView.h"
+#include "monitor/Scheduler.h"
+#include "platform/MediaPlayer.h"
+#include "platform/TimerList.h"
+
+#include <QMainWindow>
+
+class CheckListBox;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class TfrmMsg;
+
+// The main window: the event list, the editor, the common settings and the menus. It owns the
+// timers, the sound player and the tray icon, and wires the widgets to the monitoring and
+// configuration code.
+class TForm1 : public QMainWindow, public MainView
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The notification window, built right after the main window.
+    void setNotificationWindow(TfrmMsg* window) { frmMsg = window; }
+
+    EventTable& eventTable() { return m_table; }
+    TimerList& timerList() { return m_timerList; }
+
+    // MainView
+    QString lineText(int slot) const override;
+    void setLineText(int slot, const QString& text) override;
+    bool isChecked(int slot) const override;
+    void setChecked(int slot, bool checked) override;
+    int selectedLine() const override;
+    void selectLine(int slot) override;
+    void attachStateChange() override;
+    QString logName() const override;
+    void setLogName(const QString& name) override;
+    bool autoTray() const override;
+    void setAutoTray(bool checked) override;
+    void setLastCheckCaption(const QString& text) override;
+    void lxEventListClick() override;
+    void messageBeep() override;
+    void MessageShow(int slot) override;
+    void setTrayAnimated(bool animated) override;
+    void mn1HideClick() override;
+
+    // Start-up and shutdown
+    void FormCreate();
+    void StartTimerTimer();
+    void mn1ExitClick();
+
+    // Configuration
+    void LoadIni(bool commonOnly) { m_settings.LoadIni(commonOnly); }
+    void WriteIni() { m_settings.WriteIni(); }
+    void WriteCommonIni() { m_settings.WriteCommonIni(); }
+
+    // Monitoring
+    void FileCheck(int n) { m_checker.FileCheck(n); }
+    void WriteLog(int n) { m_checker.WriteLog(n); }
+    void FillTimer(int slot) { m_scheduler.FillTimer(slot); }
+    void lxEventListStateChange(int index) { m_scheduler.lxEventListStateChange(index); }
+
+    // Editor
+    void FillPanel1();
+    void Panel1Clear();
+    void edEventNameChange();
+    void sbSaveToBlack();
+    void sbSaveClick();
+    void pm1DeleteEventClick();
+    void edLogNameExit();
+    void cbAutoTrayClick();
+
+    // Notification and sound
+    void mn1EventListClick();
+    void sbStopPlayClick();
+
+    // Tray, log viewer and About box
+    void pm2RestoreClick();
+    void Viewlog1Click();
+    void mn1AboutClick();
+
+    // Controls the rest of the tool reads and sets.
+    CheckListBox* lxEventList = nullptr;
+    QLineEdit* edLogName = nullptr;
+    QCheckBox* cbAutoTray = nullptr;
+    QLabel* lbLastCheck = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildWindow();
+    void buildTray();
+
+    EventTable m_table;
+    TimerList m_timerList;
+    MediaPlayer m_mediaPlayer;
+    Actions m_actions;
+    FileChecker m_checker;
+    Scheduler m_scheduler;
+    Settings m_settings;
+    TfrmMsg* frmMsg = nullptr;
+
+    bool m_created = false;
+    bool m_startPassPending = false;
+    bool m_stateChangeAttached = false;
+};
