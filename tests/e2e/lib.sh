@@ -1,0 +1,79 @@
+# Shared pieces of the end-to-end stories: a private X server, a tray host, a temporary home
+# for the settings, and the tool itself. Source it; every script then cleans up on exit.
+set -euo pipefail
+
+QUILLSTEAD=${1:?usage: $0 PATH_TO_QUILLSTEAD}
+WORK=$(mktemp -d)
+export XDG_CONFIG_HOME=$WORK/config
+export XDG_RUNTIME_DIR=$WORK/runtime
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+export DBUS_SESSION_BUS_ADDRESS=disabled:
+unset QT_QPA_PLATFORM
+pids=()
+
+cleanup() {
+    local pid
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Waits up to $2 seconds (default 10) for the command in $1 to succeed.
+wait_until() {
+    local deadline=$((SECONDS + ${2:-10}))
+    until eval "$1" >/dev/null 2>&1; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.1
+    done
+}
+
+start_xvfb() {
+    local n
+    for n in $(seq 90 199); do
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+        pids+=($!)
+        export DISPLAY=":$n"
+        if wait_until "xdpyinfo" 10; then
+            return 0
+        fi
+        fail "Xvfb did not start on :$n"
+    done
+    fail "no free X display"
+}
+
+start_tray_host() {
+    trayer --edge top --align right --widthtype pixel --width 200 --height 28 \
+        --transparent false --tint 0x808080 >"$WORK/trayer.log" 2>&1 &
+    pids+=($!)
+    sleep 0.5
+}
+
+# Starts the tool in the folder given as $1 (default $WORK); sets APP_PID.
+start_app() {
+    (cd "${1:-$WORK}" && exec "$QUILLSTEAD") >"$WORK/app.log" 2>&1 &
+    APP_PID=$!
+    pids+=($APP_PID)
+}
+
+# The id of the visible top-level window whose title is exactly $1.
+window_id() {
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
+}
+
+wait_for_window() {
+    wait_until "[ -n \"\$(window_id '$1')\" ]" "${2:-10}" || fail "window '$1' did not appear"
+    window_id "$1"
+}
+
+# Waits up to $1 seconds for the tool to end; fails when it is still running.
+wait_for_exit() {
+    wait_until "! kill -0 $APP_PID" "${1:-10}" || fail "the tool did not end"
+}
