@@ -16,9 +16,10 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     setErrorPresenter(showErrorBox);
 
+    // Building the main window runs its creation sequence, which reads the settings.
     TForm1 Form1;
+    Form1.show();
     TfrmMsg frmMsg;
     Form1.setNotificationWindow(&frmMsg);
-    Form1.show();
     return QApplication::exec();
 }
