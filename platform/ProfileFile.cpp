@@ -171,7 +171,7 @@ void writeLines(const QString& path, const Lines& lines)
         throw unableToWrite(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
-        ::fsync(file.handle()) != 0 || !file.commit())
+        ::fdatasync(file.handle()) != 0 || !file.commit())
         throw unableToWrite(path);
 }
 
