@@ -158,6 +158,32 @@ private Q_SLOTS:
         QCOMPARE(contents(), file);
     }
 
+    void startPassWaitsForTheCreationSequence()
+    {
+        put("[Event0]\nCount=10\nItem0=Orders\nItem1=0\nItem2=/srv/in/*.csv\nItem3=0\nItem4=\n"
+            "Item5=5\nItem6=0\nItem7=1\nItem8=\nItem9=14:05:09\n"
+            "[Event1]\nCount=abc\n");
+        // The damaged section raises an error while the creation sequence runs; the start-up
+        // timer falls due right then.
+        QString lastCheckDuringCreation = QStringLiteral("(not reached)");
+        setErrorPresenter([&](const QString&) {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* form = qobject_cast<TForm1*>(widget)) {
+                    form->StartTimerTimer();
+                    lastCheckDuringCreation = form->eventTable().record(0).line(Field::LastCheck);
+                }
+            }
+        });
+        const auto restore = qScopeGuard(
+            [this] { setErrorPresenter([this](const QString& text) { m_reports.append(text); }); });
+
+        TForm1 form;
+        QCOMPARE(lastCheckDuringCreation, QStringLiteral("14:05:09"));
+        QCOMPARE(form.eventTable().record(0).line(Field::LastCheck), QStringLiteral("14:05:09"));
+        // Once the event loop runs, the start-up pass does its work.
+        QTRY_COMPARE(form.eventTable().record(0).line(Field::LastCheck), QString());
+    }
+
     void exitStopsTheTimersAndEnds()
     {
         TForm1 form;
