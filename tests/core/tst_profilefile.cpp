@@ -1,6 +1,6 @@
-#include "model/Error.h"
 #include "platform/ProfileFile.h"
 #include "tests/core/FileSizeLimit.h"
+#include "tests/core/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,16 +11,6 @@
 #include <optional>
 
 namespace {
-
-QString errorOf(const std::function<void()>& operation)
-{
-    try {
-        operation();
-    } catch (const Error& error) {
-        return error.message();
-    }
-    return {};
-}
 
 // Row tags show the file's bytes with their line ends spelled out.
 QByteArray shown(const QByteArray& bytes)
@@ -43,18 +33,9 @@ private:
 
     QString path() const { return m_dir->filePath(QStringLiteral("Quillstead.ini")); }
 
-    void put(const QByteArray& bytes)
-    {
-        QFile file(path());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(bytes), bytes.size());
-    }
+    void put(const QByteArray& bytes) { QVERIFY(putFile(path(), bytes)); }
 
-    QByteArray contents() const
-    {
-        QFile file(path());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray contents() const { return fileContents(path()); }
 
 private Q_SLOTS:
     void init()

@@ -1,9 +1,9 @@
 #include "config/Settings.h"
-#include "model/Error.h"
 #include "model/EventTable.h"
 #include "platform/ProfileFile.h"
 #include "tests/core/FakeView.h"
 #include "tests/core/FileSizeLimit.h"
+#include "tests/core/TestFiles.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -14,16 +14,6 @@
 #include <optional>
 
 namespace {
-
-QString errorOf(const std::function<void()>& operation)
-{
-    try {
-        operation();
-    } catch (const Error& error) {
-        return error.message();
-    }
-    return {};
-}
 
 QStringList linesOf(const EventRecord& record)
 {
@@ -89,18 +79,9 @@ private:
     EventTable m_table;
     Settings m_settings{m_table, m_view};
 
-    void put(const QByteArray& bytes)
-    {
-        QFile file(Settings::fileName());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(bytes), bytes.size());
-    }
+    void put(const QByteArray& bytes) { QVERIFY(putFile(Settings::fileName(), bytes)); }
 
-    static QByteArray contents()
-    {
-        QFile file(Settings::fileName());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    static QByteArray contents() { return fileContents(Settings::fileName()); }
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }

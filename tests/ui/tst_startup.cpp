@@ -2,6 +2,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/TimerList.h"
 #include "tests/core/FileSizeLimit.h"
+#include "tests/core/TestFiles.h"
 #include "ui/CheckListBox.h"
 #include "ui/ErrorBox.h"
 #include "ui/uSettings.h"
@@ -26,18 +27,9 @@ private:
     std::optional<QTemporaryDir> m_dir;
     QStringList m_reports;
 
-    void put(const QByteArray& bytes)
-    {
-        QFile file(Settings::fileName());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(bytes), bytes.size());
-    }
+    void put(const QByteArray& bytes) { QVERIFY(putFile(Settings::fileName(), bytes)); }
 
-    static QByteArray contents()
-    {
-        QFile file(Settings::fileName());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    static QByteArray contents() { return fileContents(Settings::fileName()); }
 
     static QStringList listTexts(const TForm1& form)
     {
