@@ -9,8 +9,8 @@
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    // No display name: the platform would append it to every window's caption.
     QApplication::setApplicationName(ApplicationTitle);
-    QApplication::setApplicationDisplayName(ApplicationTitle);
     QApplication::setDesktopFileName(QStringLiteral("quillstead"));
     // Hiding every window must not end the tool; only Exit and the main window's close do.
     QApplication::setQuitOnLastWindowClosed(false);
