@@ -177,13 +177,14 @@ private Q_SLOTS:
     void armedEventIsCheckedEveryPeriod()
     {
         Rig rig;
+        rig.define(1);
         rig.define(2);
         rig.view.setChecked(2, true);
         rig.tickAfter(119900);
         QCOMPARE(rig.lastCheck(2), QString());
         rig.tickAfter(100);
         QVERIFY(!rig.lastCheck(2).isEmpty());
-        QCOMPARE(rig.lastCheck(1), QString());
+        QCOMPARE(rig.lastCheck(1), QStringLiteral("12:00:00")); // not armed, not checked
 
         rig.table.record(2).setLine(Field::LastCheck, QString());
         rig.tickAfter(119900);
