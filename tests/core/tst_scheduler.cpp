@@ -24,7 +24,8 @@ struct EventLines
     QString autoStart = QStringLiteral("0");
 };
 
-// The scheduler on a fake window, with the real timer list on a stepped clock.
+// The scheduler on a fake window, with the real timer list on a stepped clock. fired logs the
+// event timer handlers as they run.
 struct Rig
 {
     QTemporaryDir folder;
@@ -36,9 +37,15 @@ struct Rig
     Actions actions{table, view, player};
     FileChecker checker{table, view, timers, actions};
     Scheduler scheduler{table, view, timers, player, checker};
+    QList<int> fired;
 
     Rig()
     {
+        for (int n = 1; n <= EventTable::SlotCount; ++n)
+            timers.setHandler(n, [this, n] {
+                fired.append(n);
+                scheduler.TimerEventTimer(n);
+            });
         table.createRecords();
         // Checks look for a file that is never there, so nothing fires and no log is written.
         view.log = folder.filePath(QStringLiteral("events.log"));
@@ -60,10 +67,12 @@ struct Rig
         view.lines.at(std::size_t(slot)) = r.line(Field::Name);
     }
     QString lastCheck(int slot) const { return table.record(slot).line(Field::LastCheck); }
-    void tickAfter(qint64 ms)
+    QList<int> tickAfter(qint64 ms)
     {
         clock.advance(ms);
+        fired.clear();
         timers.tick();
+        return fired;
     }
 };
 } // namespace
@@ -174,56 +183,62 @@ private Q_SLOTS:
         QCOMPARE(rig.view.editorRefills, 3);
     }
 
-    void armedEventIsCheckedEveryPeriod()
+    void armedEventFiresEveryPeriod()
     {
         Rig rig;
         rig.define(1);
         rig.define(2);
         rig.view.setChecked(2, true);
-        rig.tickAfter(119900);
-        QCOMPARE(rig.lastCheck(2), QString());
-        rig.tickAfter(100);
-        QVERIFY(!rig.lastCheck(2).isEmpty());
-        QCOMPARE(rig.lastCheck(1), QStringLiteral("12:00:00")); // not armed, not checked
-
-        rig.table.record(2).setLine(Field::LastCheck, QString());
-        rig.tickAfter(119900);
-        QCOMPARE(rig.lastCheck(2), QString());
-        rig.tickAfter(100);
-        QVERIFY(!rig.lastCheck(2).isEmpty());
+        QCOMPARE(rig.tickAfter(119900), QList<int>{});
+        QCOMPARE(rig.tickAfter(100), QList<int>{3});
+        QCOMPARE(rig.tickAfter(119900), QList<int>{});
+        QCOMPARE(rig.tickAfter(100), QList<int>{3});
         QVERIFY(rig.view.isChecked(2));
+
+        rig.view.setChecked(2, false);
+        QCOMPARE(rig.tickAfter(120000), QList<int>{});
     }
 
+    // Without a file name the handler does nothing, so the mark of a one-shot event stays.
     void oneShotFiresOnce_data()
     {
-        QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("cycled");
-        QTest::addColumn<bool>("checkedAfter");
-        QTest::addColumn<bool>("stamped");
-        QTest::newRow("Cycled 0") << "missing.txt"
-                                  << "0" << false << true;
-        QTest::newRow("Cycled 2") << "missing.txt"
-                                  << "2" << true << true;
-        QTest::newRow("Cycled 0, no file name") << ""
-                                                << "0" << true << false;
+        for (const char* cycled : {"0", "2", ""})
+            QTest::addRow("Cycled '%s'", cycled) << QString::fromLatin1(cycled);
     }
     void oneShotFiresOnce()
     {
-        QFETCH(QString, fileName);
         QFETCH(QString, cycled);
-        QFETCH(bool, checkedAfter);
-        QFETCH(bool, stamped);
         Rig rig;
-        rig.define(0, {.fileName = fileName, .period = QStringLiteral("1"), .cycled = cycled});
+        rig.define(0, {.fileName = QString(), .period = QStringLiteral("1"), .cycled = cycled});
         rig.view.setChecked(0, true);
-        rig.tickAfter(60000);
+        QCOMPARE(rig.tickAfter(60000), QList<int>{1});
         QVERIFY(!rig.timers.isEnabled(1));
-        QCOMPARE(rig.view.isChecked(0), checkedAfter);
-        QCOMPARE(!rig.lastCheck(0).isEmpty(), stamped);
-
-        rig.table.record(0).setLine(Field::LastCheck, QString());
-        rig.tickAfter(60000);
+        QVERIFY(rig.view.isChecked(0));
         QCOMPARE(rig.lastCheck(0), QString());
+        QCOMPARE(rig.tickAfter(60000), QList<int>{});
+    }
+
+    // Handler n checks slot n - 1, and only when its FileName line is not empty; the check
+    // stamps the slot's LastCheck line.
+    void eventTimerChecksItsSlot_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("with a file name") << "missing.txt" << true;
+        QTest::newRow("empty file name") << "" << false;
+    }
+    void eventTimerChecksItsSlot()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(bool, checked);
+        Rig rig;
+        rig.define(6, {.fileName = fileName});
+        rig.define(7);
+        rig.table.record(6).setLine(Field::LastCheck, QString());
+        rig.scheduler.TimerEventTimer(7);
+        QCOMPARE(!rig.lastCheck(6).isEmpty(), checked);
+        QCOMPARE(rig.lastCheck(7), QStringLiteral("12:00:00"));
     }
 
     void startTimerArmsAutoStartEvents_data()
@@ -256,10 +271,7 @@ private Q_SLOTS:
         QVERIFY(!rig.timers.isEnabled(3));
         QCOMPARE(rig.view.hides, autoTray ? 1 : 0);
 
-        rig.clock.now = checkedByUser + 119950;
-        rig.timers.tick();
-        QVERIFY(!rig.lastCheck(5).isEmpty());
-        QCOMPARE(rig.lastCheck(1), QString());
+        QCOMPARE(rig.tickAfter(checkedByUser + 119950 - rig.clock.now), QList<int>{6});
     }
 
     // A hand-edited record of three lines: the step that reaches a missing line stops there.
