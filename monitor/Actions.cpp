@@ -5,7 +5,9 @@
 #include "platform/MediaPlayer.h"
 
 Actions::Actions(EventTable& table, MainView& view, MediaPlayer& player)
-    : m_table(table), m_view(view), m_player(player)
+    : m_table(table)
+    , m_view(view)
+    , m_player(player)
 {
 }
 
