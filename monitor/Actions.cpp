@@ -5,9 +5,7 @@
 #include "platform/MediaPlayer.h"
 
 Actions::Actions(EventTable& table, MainView& view, MediaPlayer& player)
-    : m_table(table)
-    , m_view(view)
-    , m_player(player)
+    : m_table(table), m_view(view), m_player(player)
 {
 }
 

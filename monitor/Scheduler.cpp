@@ -8,11 +8,7 @@
 
 Scheduler::Scheduler(EventTable& table, MainView& view, TimerList& timers, MediaPlayer& player,
                      FileChecker& checker)
-    : m_table(table)
-    , m_view(view)
-    , m_timers(timers)
-    , m_player(player)
-    , m_checker(checker)
+    : m_table(table), m_view(view), m_timers(timers), m_player(player), m_checker(checker)
 {
     for (int n = 1; n <= EventTable::SlotCount; ++n)
         m_timers.setHandler(n, [this, n] { TimerEventTimer(n); });

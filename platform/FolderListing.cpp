@@ -44,7 +44,8 @@ FolderListing::FolderListing(const QByteArray& folder)
 
 FolderListing::~FolderListing()
 {
-    close();
+    if (m_dir)
+        ::closedir(m_dir);
 }
 
 bool FolderListing::next()
@@ -56,14 +57,4 @@ bool FolderListing::next()
     const dirent* entry = m_dir ? ::readdir(m_dir) : nullptr;
     m_name = entry ? std::string_view(entry->d_name) : std::string_view();
     return entry != nullptr;
-}
-
-void FolderListing::close()
-{
-    if (m_dir)
-        ::closedir(m_dir);
-    m_dir = nullptr;
-    m_queued.clear();
-    m_queuedPos = 0;
-    m_name = {};
 }

@@ -23,8 +23,6 @@ public:
     bool next();
     // The current name, as bytes on disk; valid until the next call of next().
     std::string_view name() const { return m_name; }
-    // Releases the folder; later calls of next() find nothing.
-    void close();
 
 private:
     DIR* m_dir = nullptr;
