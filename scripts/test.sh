@@ -19,3 +19,22 @@ run_suite() {
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+# Every process of the suite, the tool started by the end-to-end stories included, writes its
+# sanitizer reports into one folder, so a report fails the run even where no test looks at the
+# exit status. Leak checking stays on; tests/lsan.supp names the few leaks inside system libraries.
+reports=$(mktemp -d)
+export ASAN_OPTIONS="log_path=$reports/asan:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1"
+export UBSAN_OPTIONS="log_path=$reports/ubsan:print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+status=0
+run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUILLSTEAD_SANITIZE=ON || status=$?
+if [ -n "$(ls -A "$reports")" ]; then
+    for report in "$reports"/*; do
+        echo "==== $(basename "$report")"
+        cat "$report"
+    done
+    status=1
+fi
+rm -rf "$reports"
+exit $status
