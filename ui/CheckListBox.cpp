@@ -1,6 +1,7 @@
 #include "ui/CheckListBox.h"
 
-CheckListBox::CheckListBox(QWidget* parent) : QListWidget(parent)
+CheckListBox::CheckListBox(QWidget* parent)
+    : QListWidget(parent)
 {
     connect(this, &QListWidget::itemChanged, this, &CheckListBox::onItemChanged);
 }

@@ -3,15 +3,26 @@
 #include "platform/Application.h"
 #include "platform/ErrorReport.h"
 #include "ui/CheckListBox.h"
+#include "ui/EditButton.h"
+#include "ui/FileDialog.h"
+#include "ui/FlatButton.h"
+#include "ui/FlatMenuStyle.h"
+#include "ui/HoverLabel.h"
+#include "ui/Pictures.h"
+#include "ui/RadioGroup.h"
+#include "ui/SpinEdit.h"
 #include "ui/ufrmMsg.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QVBoxLayout>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyledItemDelegate>
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent)
@@ -47,33 +58,327 @@ TForm1::~TForm1()
     m_timerList.setActive(false);
 }
 
+namespace {
+
+// The designed outer size includes a frame of 4-pixel borders and a 19-pixel caption; on X11
+// the window manager draws the frame, so the window itself is the menu bar and the client area.
+constexpr int OuterWidth = 538;
+constexpr int OuterHeight = 332;
+constexpr int FrameBorder = 4;
+constexpr int CaptionHeight = 19;
+constexpr int MenuBarHeight = 19;
+constexpr int ClientWidth = OuterWidth - 2 * FrameBorder;
+constexpr int ClientHeight = OuterHeight - 2 * FrameBorder - CaptionHeight - MenuBarHeight;
+constexpr int LineHeight = 13;
+
+const QColor HoverColour = Qt::blue;
+const QColor ModifiedColour = Qt::blue;
+
+// Lines of the event list are 13 pixels high.
+class LineHeightDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), LineHeight};
+    }
+};
+
+template <typename Widget>
+Widget* named(Widget* widget, const QString& name, const QString& accessibleName)
+{
+    widget->setObjectName(name);
+    widget->setAccessibleName(accessibleName);
+    return widget;
+}
+
+QFrame* panel(const QString& name, const QString& accessibleName, QFrame::Shape shape,
+              QFrame::Shadow shadow, QWidget* parent, const QRect& place)
+{
+    auto* frame = named(new QFrame(parent), name, accessibleName);
+    frame->setFrameShape(shape);
+    frame->setFrameShadow(shadow);
+    frame->setLineWidth(1);
+    frame->setMidLineWidth(0);
+    frame->setGeometry(place);
+    return frame;
+}
+
+void setCaptionLook(QWidget* widget, bool bold, const QColor& colour)
+{
+    QFont font = widget->font();
+    font.setBold(bold);
+    widget->setFont(font);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::ButtonText, colour);
+    widget->setPalette(palette);
+}
+
+void setTextColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+const char* flag(bool checked)
+{
+    return checked ? "1" : "0";
+}
+
+} // namespace
+
 void TForm1::buildWindow()
 {
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    lxEventList = new CheckListBox(central);
-    lxEventList->setObjectName(QStringLiteral("lxEventList"));
-    edLogName = new QLineEdit(central);
-    edLogName->setObjectName(QStringLiteral("edLogName"));
-    cbAutoTray = new QCheckBox(QStringLiteral("Autotray"), central);
-    cbAutoTray->setObjectName(QStringLiteral("cbAutoTray"));
-    lbLastCheck = new QLabel(central);
-    lbLastCheck->setObjectName(QStringLiteral("lbLastCheck"));
-    layout->addWidget(lxEventList);
-    layout->addWidget(lbLastCheck);
-    layout->addWidget(edLogName);
-    layout->addWidget(cbAutoTray);
-    setCentralWidget(central);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    // Where the design face is missing, prefer faces of about its width, so captions fit the
+    // designed places.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Microsoft Sans Serif"),
+                                QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                                QStringLiteral("Arial"), QStringLiteral("DejaVu Sans Condensed")});
+    QFont designFont(QStringLiteral("MS Sans Serif"));
+    designFont.setPixelSize(11);
+    designFont.setStyleHint(QFont::SansSerif);
+    setFont(designFont);
 
-    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
-    file->setObjectName(QStringLiteral("File1"));
-    QAction* exit = file->addAction(QStringLiteral("Exit"));
-    exit->setObjectName(QStringLiteral("mn1Exit"));
-    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    connect(exit, &QAction::triggered, this, [this] { catchAndReport([this] { mn1ExitClick(); }); });
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
 
+    Panel3 = panel(QStringLiteral("Panel3"), QStringLiteral("Events"), QFrame::Panel,
+                   QFrame::Raised, client, QRect(8, 4, 217, 181));
+    lxEventList = named(new CheckListBox(Panel3), QStringLiteral("lxEventList"),
+                        QStringLiteral("Event list"));
+    lxEventList->setGeometry(Panel3->contentsRect());
+    lxEventList->setItemDelegate(new LineHeightDelegate(lxEventList));
+    lxEventList->setUniformItemSizes(true);
+    lxEventList->setSelectionMode(QAbstractItemView::SingleSelection);
+    lxEventList->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    buildEditor();
+    buildCommonSettings();
+    buildMenus();
+
+    // The tab order runs through the editor, then the common settings, then the list.
+    QWidget* const tabOrder[] = {edEventName,
+                                 cbAutoStart,
+                                 cbCycled,
+                                 edFileName,
+                                 rbFileExists->item(0),
+                                 rbFileExists->item(1),
+                                 edPeriod,
+                                 cbMessageBox,
+                                 edPlayName,
+                                 edAction,
+                                 edLogName,
+                                 cbAutoTray,
+                                 lxEventList};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    lxEventList->setFocus();
+
+    // A selection made by the user is the list's click; one made by code runs nothing.
+    connect(lxEventList, &QListWidget::currentRowChanged, this, [this] {
+        if (!m_selectingLine)
+            catchAndReport([this] { lxEventListClick(); });
+    });
+    // Exactly one line stays selected: a click beside the lines or a Ctrl+click cannot clear it.
+    connect(lxEventList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!lxEventList->selectionModel()->hasSelection() && lxEventList->currentItem())
+            lxEventList->currentItem()->setSelected(true);
+    });
+    connect(lxEventList, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { pm1->popup(lxEventList->viewport()->mapToGlobal(at)); });
+
+    resize(ClientWidth, MenuBarHeight + ClientHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - QPoint(OuterWidth / 2, OuterHeight / 2));
+}
+
+HoverLabel* TForm1::addLabel(const QString& name, const QString& caption, QWidget* parent,
+                             const QRect& place)
+{
+    auto* label = named(new HoverLabel(caption, parent), name, caption);
+    label->setGeometry(place);
+    connect(label, &HoverLabel::mouseEnter, this, [this, label] { RxLabel7MouseEnter(label); });
+    connect(label, &HoverLabel::mouseLeave, this, [this, label] { RxLabel7MouseLeave(label); });
+    return label;
+}
+
+void TForm1::buildEditor()
+{
+    Panel1 = panel(QStringLiteral("Panel1"), QStringLiteral("Event editor"), QFrame::Box,
+                   QFrame::Sunken, centralWidget(), QRect(232, 4, 293, 273));
+    const auto changed = [this] { catchAndReport([this] { edEventNameChange(); }); };
+
+    addLabel(QStringLiteral("RxLabel7"), QStringLiteral("Event name"), Panel1,
+             QRect(8, 16, 70, 13));
+    edEventName =
+        named(new QLineEdit(Panel1), QStringLiteral("edEventName"), QStringLiteral("Event name"));
+    edEventName->setGeometry(80, 12, 201, 21);
+    connect(edEventName, &QLineEdit::textChanged, this, changed);
+
+    cbAutoStart = named(new QCheckBox(QStringLiteral("Autostart"), Panel1),
+                        QStringLiteral("cbAutoStart"), QStringLiteral("Autostart"));
+    cbAutoStart->setGeometry(80, 40, 101, 21);
+    connect(cbAutoStart, &QCheckBox::toggled, this, changed);
+
+    cbCycled = named(new QCheckBox(QStringLiteral("Cycle"), Panel1), QStringLiteral("cbCycled"),
+                     QStringLiteral("Cycle"));
+    cbCycled->setGeometry(184, 40, 101, 21);
+    connect(cbCycled, &QCheckBox::toggled, this, changed);
+
+    addLabel(QStringLiteral("RxLabel3"), QStringLiteral("Filename"), Panel1, QRect(8, 72, 70, 13));
+    edFileName = named(new EditButton(openFolderPicture(), Panel1), QStringLiteral("edFileName"),
+                       QStringLiteral("Filename"));
+    edFileName->setGeometry(80, 68, 201, 21);
+    connect(edFileName, &QLineEdit::textChanged, this, changed);
+    connect(edFileName, &EditButton::buttonClick, this,
+            [this] { catchAndReport([this] { edFileNameButtonClick(); }); });
+
+    rbFileExists = named(
+        new RadioGroup(QStringLiteral("Checking"),
+                       {QStringLiteral("file existence"), QStringLiteral("file absence")}, Panel1),
+        QStringLiteral("rbFileExists"), QStringLiteral("Checking"));
+    rbFileExists->setGeometry(80, 92, 201, 35);
+    rbFileExists->setItemIndex(0);
+    connect(rbFileExists, &RadioGroup::click, this, changed);
+
+    addLabel(QStringLiteral("RxLabel4"), QStringLiteral("Period (m.)"), Panel1,
+             QRect(8, 140, 70, 13));
+    edPeriod =
+        named(new SpinEdit(Panel1), QStringLiteral("edPeriod"), QStringLiteral("Period (m.)"));
+    edPeriod->setGeometry(80, 136, 65, 21);
+    edPeriod->setAlignment(Qt::AlignCenter);
+    connect(edPeriod, &QLineEdit::textChanged, this, changed);
+
+    cbMessageBox = named(new QCheckBox(QStringLiteral("Message box"), Panel1),
+                         QStringLiteral("cbMessageBox"), QStringLiteral("Message box"));
+    cbMessageBox->setGeometry(184, 136, 101, 21);
+    connect(cbMessageBox, &QCheckBox::toggled, this, changed);
+
+    addLabel(QStringLiteral("RxLabel1"), QStringLiteral("Play"), Panel1, QRect(8, 172, 70, 13));
+    edPlayName = named(new EditButton(openFolderPicture(), Panel1), QStringLiteral("edPlayName"),
+                       QStringLiteral("Play"));
+    edPlayName->setGeometry(80, 168, 201, 21);
+    connect(edPlayName, &QLineEdit::textChanged, this, changed);
+    connect(edPlayName, &EditButton::buttonClick, this,
+            [this] { catchAndReport([this] { edPlayNameButtonClick(); }); });
+
+    addLabel(QStringLiteral("RxLabel5"), QStringLiteral("Execute"), Panel1, QRect(8, 204, 70, 13));
+    edAction = named(new EditButton(openFolderPicture(), Panel1), QStringLiteral("edAction"),
+                     QStringLiteral("Execute"));
+    edAction->setGeometry(80, 200, 201, 21);
+    connect(edAction, &QLineEdit::textChanged, this, changed);
+    connect(edAction, &EditButton::buttonClick, this,
+            [this] { catchAndReport([this] { edActionButtonClick(); }); });
+
+    addLabel(QStringLiteral("RxLabel2"), QStringLiteral("Latest check"), Panel1,
+             QRect(8, 244, 74, 13));
+    lbLastCheck =
+        addLabel(QStringLiteral("lbLastCheck"), QString(), Panel1, QRect(84, 244, 73, 13));
+    lbLastCheck->setAccessibleName(QStringLiteral("Latest check time"));
+
+    sbSave = named(new FlatButton(QStringLiteral("&Save"), diskettePicture(), 8, Panel1),
+                   QStringLiteral("sbSave"), QStringLiteral("Save"));
+    sbSave->setGeometry(212, 236, 69, 25);
+    connect(sbSave, &QAbstractButton::clicked, this,
+            [this] { catchAndReport([this] { sbSaveClick(); }); });
+
+    SaveDlg1 = new FileDialog(this, QStringLiteral("Select file"));
+    SaveDlg1->setObjectName(QStringLiteral("SaveDlg1"));
+    SaveDlg1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDlg1->setFileMode(QFileDialog::AnyFile);
+    SaveDlg1->setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails);
+    SaveDlg1->setPathMustExist(true);
+    // With the details hidden, the text before the last pattern group is what the list shows.
+    SaveDlg1->setNameFilters({QStringLiteral("Any files/dirs (*) (*)"),
+                              QStringLiteral("Any files with extensions (*.*) (*.*)")});
+
+    OpDlg1 = new FileDialog(this, QStringLiteral("Select file"));
+    OpDlg1->setObjectName(QStringLiteral("OpDlg1"));
+    OpDlg1->setAcceptMode(QFileDialog::AcceptOpen);
+    // The chosen file need not exist.
+    OpDlg1->setFileMode(QFileDialog::AnyFile);
+    OpDlg1->setOptions(QFileDialog::HideNameFilterDetails);
+    OpDlg1->setNameFilters({QStringLiteral("*.* (*.*)")});
+}
+
+void TForm1::buildCommonSettings()
+{
+    Panel2 = panel(QStringLiteral("Panel2"), QStringLiteral("Common settings"), QFrame::Box,
+                   QFrame::Sunken, centralWidget(), QRect(8, 192, 217, 85));
+    addLabel(QStringLiteral("RxLabel6"), QStringLiteral("Log file"), Panel2, QRect(8, 4, 197, 13))
+        ->setAlignment(Qt::AlignCenter);
+
+    auto* logName = named(new EditButton(openFolderPicture(), Panel2), QStringLiteral("edLogName"),
+                          QStringLiteral("Log file"));
+    logName->setGeometry(8, 20, 201, 21);
+    connect(logName, &EditButton::buttonClick, this,
+            [this] { catchAndReport([this] { edLogNameButtonClick(); }); });
+    connect(logName, &EditButton::exited, this,
+            [this] { catchAndReport([this] { edLogNameExit(); }); });
+    edLogName = logName;
+
+    cbAutoTray = named(new QCheckBox(QStringLiteral("Autotray"), Panel2),
+                       QStringLiteral("cbAutoTray"), QStringLiteral("Autotray"));
+    cbAutoTray->setGeometry(8, 52, 101, 21);
     connect(cbAutoTray, &QCheckBox::toggled, this,
             [this] { catchAndReport([this] { cbAutoTrayClick(); }); });
+
+    sbStopPlay = named(new FlatButton(QStringLiteral("Stop play"), stopPlayPicture(), 3, Panel2),
+                       QStringLiteral("sbStopPlay"), QStringLiteral("Stop play"));
+    sbStopPlay->setGeometry(124, 48, 85, 25);
+    connect(sbStopPlay, &QAbstractButton::clicked, this,
+            [this] { catchAndReport([this] { sbStopPlayClick(); }); });
+}
+
+void TForm1::buildMenus()
+{
+    m_menuStyle = new FlatMenuStyle;
+    m_menuStyle->setParent(this);
+    QMenuBar* mn1 = menuBar();
+    mn1->setObjectName(QStringLiteral("mn1"));
+    mn1->setFixedHeight(MenuBarHeight);
+    mn1->setStyle(m_menuStyle);
+
+    const auto bind = [this](QAction* action, const QString& name, void (TForm1::*handler)()) {
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this,
+                [this, handler] { catchAndReport([this, handler] { (this->*handler)(); }); });
+        return action;
+    };
+
+    QMenu* file = mn1->addMenu(QStringLiteral("File"));
+    file->setObjectName(QStringLiteral("File1"));
+    file->setStyle(m_menuStyle);
+    file->setFont(font());
+    bind(file->addAction(QStringLiteral("Event list")), QStringLiteral("mn1EventList"),
+         &TForm1::mn1EventListClick);
+    bind(file->addAction(QStringLiteral("Event log")), QStringLiteral("Viewlog1"),
+         &TForm1::Viewlog1Click);
+    file->addSeparator();
+    bind(file->addAction(QStringLiteral("Stop play")), QStringLiteral("mn1Stopplay"),
+         &TForm1::sbStopPlayClick);
+    bind(file->addAction(QStringLiteral("Save")), QStringLiteral("mn1Save"), &TForm1::sbSaveClick);
+    file->addSeparator();
+    bind(file->addAction(QStringLiteral("Exit")), QStringLiteral("mn1Exit"), &TForm1::mn1ExitClick)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    bind(mn1->addAction(QStringLiteral("Hide")), QStringLiteral("mn1Hide"), &TForm1::mn1HideClick);
+    bind(mn1->addAction(QStringLiteral("About")), QStringLiteral("mn1About"),
+         &TForm1::mn1AboutClick);
+
+    pm1 = new QMenu(this);
+    pm1->setObjectName(QStringLiteral("pm1"));
+    pm1->setStyle(m_menuStyle);
+    pm1->setFont(font());
+    bind(pm1->addAction(QStringLiteral("Clear")), QStringLiteral("pm1DeleteEvent"),
+         &TForm1::pm1DeleteEventClick);
 }
 
 void TForm1::buildTray() {}
@@ -145,7 +450,9 @@ int TForm1::selectedLine() const
 
 void TForm1::selectLine(int slot)
 {
+    m_selectingLine = true;
     lxEventList->setCurrentRow(slot);
+    m_selectingLine = false;
 }
 
 void TForm1::attachStateChange()
@@ -198,17 +505,120 @@ void TForm1::mn1HideClick() {}
 
 // ---- Editor ----
 
-void TForm1::FillPanel1() {}
+void TForm1::FillPanel1()
+{
+    const EventRecord& record = m_table.record(selectedLine());
+    if (record.isDefined()) {
+        edEventName->setText(record.line(Field::Name));
+        cbAutoStart->setChecked(record.line(Field::AutoStart) == QLatin1String("1"));
+        edFileName->setText(record.line(Field::FileName));
+        rbFileExists->setItemIndex(record.line(Field::CheckMode) == QLatin1String("0") ? 0 : 1);
+        edAction->setText(record.line(Field::Action));
+        edPeriod->setText(record.line(Field::Period));
+        cbMessageBox->setChecked(record.line(Field::MessageBox) == QLatin1String("1"));
+        cbCycled->setChecked(record.line(Field::Cycled) != QLatin1String("0"));
+        edPlayName->setText(record.line(Field::PlayName));
+        lbLastCheck->setText(record.line(Field::LastCheck));
+    } else {
+        Panel1Clear();
+    }
+    sbSaveToBlack();
+}
 
-void TForm1::Panel1Clear() {}
+void TForm1::Panel1Clear()
+{
+    edEventName->clear();
+    cbAutoStart->setChecked(false);
+    edFileName->clear();
+    edAction->clear();
+    edPeriod->clear();
+    cbMessageBox->setChecked(false);
+    rbFileExists->setItemIndex(0);
+    cbCycled->setChecked(false);
+    edPlayName->clear();
+    lbLastCheck->clear();
+}
 
-void TForm1::edEventNameChange() {}
+void TForm1::edEventNameChange()
+{
+    setCaptionLook(sbSave, true, ModifiedColour);
+}
 
-void TForm1::sbSaveToBlack() {}
+void TForm1::sbSaveToBlack()
+{
+    setCaptionLook(sbSave, false, Qt::black);
+}
 
-void TForm1::sbSaveClick() {}
+void TForm1::sbSaveClick()
+{
+    const int i = selectedLine();
+    EventRecord& record = m_table.record(i);
+    record.clear();
+    record.append(edEventName->text());
+    record.append(QLatin1String(flag(cbAutoStart->isChecked())));
+    record.append(edFileName->text());
+    record.append(QString::number(rbFileExists->itemIndex()));
+    record.append(edAction->text());
+    record.append(edPeriod->text());
+    record.append(QLatin1String(flag(cbMessageBox->isChecked())));
+    record.append(QLatin1String(flag(cbCycled->isChecked())));
+    record.append(edPlayName->text());
+    record.append(QString());
+    setLineText(i, edEventName->text());
+    WriteIni();
+    selectLine(i);
+    FillPanel1();
+    setChecked(i, false);
+    lxEventListStateChange(i);
+    sbSaveToBlack();
+}
 
-void TForm1::pm1DeleteEventClick() {}
+void TForm1::pm1DeleteEventClick()
+{
+    const int i = selectedLine();
+    EventRecord& record = m_table.record(i);
+    if (!record.isDefined())
+        return;
+    record.clear();
+    m_timerList.setEnabled(i + 1, false);
+    FillPanel1();
+    setLineText(i, QString());
+    selectLine(i);
+    WriteIni();
+}
+
+void TForm1::pickFile(FileDialog* dialog, QLineEdit* field)
+{
+    // The dialog is kept between uses, and it ignores an empty name: clear its own name field.
+    if (field->text().isEmpty()) {
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->clear();
+    }
+    dialog->selectFile(field->text());
+    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+        field->setText(dialog->selectedFiles().constFirst());
+}
+
+void TForm1::edFileNameButtonClick()
+{
+    pickFile(SaveDlg1, edFileName);
+}
+
+void TForm1::edPlayNameButtonClick()
+{
+    pickFile(OpDlg1, edPlayName);
+}
+
+void TForm1::edActionButtonClick()
+{
+    pickFile(OpDlg1, edAction);
+}
+
+void TForm1::edLogNameButtonClick()
+{
+    pickFile(OpDlg1, edLogName);
+    WriteCommonIni();
+}
 
 void TForm1::edLogNameExit()
 {
@@ -218,6 +628,16 @@ void TForm1::edLogNameExit()
 void TForm1::cbAutoTrayClick()
 {
     WriteCommonIni();
+}
+
+void TForm1::RxLabel7MouseEnter(QLabel* label)
+{
+    setTextColour(label, HoverColour);
+}
+
+void TForm1::RxLabel7MouseLeave(QLabel* label)
+{
+    setTextColour(label, Qt::black);
 }
 
 // ---- Notification and sound ----
