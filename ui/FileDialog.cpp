@@ -1,8 +1,24 @@
 #include "ui/FileDialog.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
+
+void FileDialog::setFileName(const QString& name)
+{
+    if (!name.isEmpty()) {
+        selectFile(name);
+        return;
+    }
+    // selectFile ignores an empty name, which would leave the name and the selection of the
+    // last use in Qt's own dialog.
+    if (auto* nameField = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        nameField->clear();
+    if (auto* files = findChild<QAbstractItemView*>(QStringLiteral("listView")))
+        files->clearSelection();
+}
 
 void FileDialog::accept()
 {

@@ -2,7 +2,8 @@
 
 #include <QFileDialog>
 
-// A file dialog that can refuse a name whose folder does not exist.
+// A file dialog kept between uses, with the initial file name set anew for each use, that can
+// refuse a name whose folder does not exist.
 class FileDialog : public QFileDialog
 {
     Q_OBJECT
@@ -10,6 +11,8 @@ class FileDialog : public QFileDialog
 public:
     using QFileDialog::QFileDialog;
 
+    // The name offered when the dialog opens; an empty name offers none.
+    void setFileName(const QString& name);
     void setPathMustExist(bool on) { m_pathMustExist = on; }
 
 public Q_SLOTS:

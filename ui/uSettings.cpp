@@ -589,12 +589,7 @@ void TForm1::pm1DeleteEventClick()
 
 void TForm1::pickFile(FileDialog* dialog, QLineEdit* field)
 {
-    // The dialog is kept between uses, and it ignores an empty name: clear its own name field.
-    if (field->text().isEmpty()) {
-        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-            name->clear();
-    }
-    dialog->selectFile(field->text());
+    dialog->setFileName(field->text());
     if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
         field->setText(dialog->selectedFiles().constFirst());
 }
