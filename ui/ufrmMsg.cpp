@@ -3,8 +3,7 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
-TfrmMsg::TfrmMsg(QWidget* parent)
-    : QDialog(parent)
+TfrmMsg::TfrmMsg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmMsg"));
     setWindowTitle(QStringLiteral("Quillstead event list"));
