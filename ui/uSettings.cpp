@@ -22,7 +22,6 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QScreen>
-#include <QStyledItemDelegate>
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent)
@@ -69,22 +68,9 @@ constexpr int CaptionHeight = 19;
 constexpr int MenuBarHeight = 19;
 constexpr int ClientWidth = OuterWidth - 2 * FrameBorder;
 constexpr int ClientHeight = OuterHeight - 2 * FrameBorder - CaptionHeight - MenuBarHeight;
-constexpr int LineHeight = 13;
 
 const QColor HoverColour = Qt::blue;
 const QColor ModifiedColour = Qt::blue;
-
-// Lines of the event list are 13 pixels high.
-class LineHeightDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), LineHeight};
-    }
-};
 
 template <typename Widget>
 Widget* named(Widget* widget, const QString& name, const QString& accessibleName)
@@ -155,8 +141,6 @@ void TForm1::buildWindow()
     lxEventList = named(new CheckListBox(Panel3), QStringLiteral("lxEventList"),
                         QStringLiteral("Event list"));
     lxEventList->setGeometry(Panel3->contentsRect());
-    lxEventList->setItemDelegate(new LineHeightDelegate(lxEventList));
-    lxEventList->setUniformItemSizes(true);
     lxEventList->setSelectionMode(QAbstractItemView::SingleSelection);
     lxEventList->setContextMenuPolicy(Qt::CustomContextMenu);
 
