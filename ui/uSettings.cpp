@@ -73,22 +73,29 @@ const QColor HoverColour = Qt::blue;
 const QColor ModifiedColour = Qt::blue;
 
 template <typename Widget>
-Widget* named(Widget* widget, const QString& name, const QString& accessibleName)
+Widget* placed(Widget* widget, const QString& name, const QString& accessibleName,
+               const QRect& place)
 {
     widget->setObjectName(name);
     widget->setAccessibleName(accessibleName);
+    widget->setGeometry(place);
     return widget;
+}
+
+// A slot that runs a handler of the window and reports whatever escapes it.
+auto reporting(TForm1* form, void (TForm1::*handler)())
+{
+    return [form, handler] { catchAndReport([form, handler] { (form->*handler)(); }); };
 }
 
 QFrame* panel(const QString& name, const QString& accessibleName, QFrame::Shape shape,
               QFrame::Shadow shadow, QWidget* parent, const QRect& place)
 {
-    auto* frame = named(new QFrame(parent), name, accessibleName);
+    auto* frame = placed(new QFrame(parent), name, accessibleName, place);
     frame->setFrameShape(shape);
     frame->setFrameShadow(shadow);
     frame->setLineWidth(1);
     frame->setMidLineWidth(0);
-    frame->setGeometry(place);
     return frame;
 }
 
@@ -138,9 +145,8 @@ void TForm1::buildWindow()
 
     Panel3 = panel(QStringLiteral("Panel3"), QStringLiteral("Events"), QFrame::Panel,
                    QFrame::Raised, client, QRect(8, 4, 217, 181));
-    lxEventList = named(new CheckListBox(Panel3), QStringLiteral("lxEventList"),
-                        QStringLiteral("Event list"));
-    lxEventList->setGeometry(Panel3->contentsRect());
+    lxEventList = placed(new CheckListBox(Panel3), QStringLiteral("lxEventList"),
+                         QStringLiteral("Event list"), Panel3->contentsRect());
     lxEventList->setSelectionMode(QAbstractItemView::SingleSelection);
     lxEventList->setContextMenuPolicy(Qt::CustomContextMenu);
 
@@ -187,8 +193,7 @@ void TForm1::buildWindow()
 HoverLabel* TForm1::addLabel(const QString& name, const QString& caption, QWidget* parent,
                              const QRect& place)
 {
-    auto* label = named(new HoverLabel(caption, parent), name, caption);
-    label->setGeometry(place);
+    auto* label = placed(new HoverLabel(caption, parent), name, caption, place);
     connect(label, &HoverLabel::mouseEnter, this, [this, label] { RxLabel7MouseEnter(label); });
     connect(label, &HoverLabel::mouseLeave, this, [this, label] { RxLabel7MouseLeave(label); });
     return label;
@@ -198,69 +203,56 @@ void TForm1::buildEditor()
 {
     Panel1 = panel(QStringLiteral("Panel1"), QStringLiteral("Event editor"), QFrame::Box,
                    QFrame::Sunken, centralWidget(), QRect(232, 4, 293, 273));
-    const auto changed = [this] { catchAndReport([this] { edEventNameChange(); }); };
+    const auto changed = reporting(this, &TForm1::edEventNameChange);
+    const auto checkBox = [this, &changed](const QString& name, const QString& caption,
+                                           const QRect& place) {
+        auto* box = placed(new QCheckBox(caption, Panel1), name, caption, place);
+        connect(box, &QCheckBox::toggled, this, changed);
+        return box;
+    };
+    const auto picker = [this, &changed](const QString& name, const QString& caption,
+                                         const QRect& place, void (TForm1::*buttonClick)()) {
+        auto* field = placed(new EditButton(openFolderPicture(), Panel1), name, caption, place);
+        connect(field, &QLineEdit::textChanged, this, changed);
+        connect(field, &EditButton::buttonClick, this, reporting(this, buttonClick));
+        return field;
+    };
 
     addLabel(QStringLiteral("RxLabel7"), QStringLiteral("Event name"), Panel1,
              QRect(8, 16, 70, 13));
-    edEventName =
-        named(new QLineEdit(Panel1), QStringLiteral("edEventName"), QStringLiteral("Event name"));
-    edEventName->setGeometry(80, 12, 201, 21);
+    edEventName = placed(new QLineEdit(Panel1), QStringLiteral("edEventName"),
+                         QStringLiteral("Event name"), QRect(80, 12, 201, 21));
     connect(edEventName, &QLineEdit::textChanged, this, changed);
-
-    cbAutoStart = named(new QCheckBox(QStringLiteral("Autostart"), Panel1),
-                        QStringLiteral("cbAutoStart"), QStringLiteral("Autostart"));
-    cbAutoStart->setGeometry(80, 40, 101, 21);
-    connect(cbAutoStart, &QCheckBox::toggled, this, changed);
-
-    cbCycled = named(new QCheckBox(QStringLiteral("Cycle"), Panel1), QStringLiteral("cbCycled"),
-                     QStringLiteral("Cycle"));
-    cbCycled->setGeometry(184, 40, 101, 21);
-    connect(cbCycled, &QCheckBox::toggled, this, changed);
+    cbAutoStart = checkBox(QStringLiteral("cbAutoStart"), QStringLiteral("Autostart"),
+                           QRect(80, 40, 101, 21));
+    cbCycled =
+        checkBox(QStringLiteral("cbCycled"), QStringLiteral("Cycle"), QRect(184, 40, 101, 21));
 
     addLabel(QStringLiteral("RxLabel3"), QStringLiteral("Filename"), Panel1, QRect(8, 72, 70, 13));
-    edFileName = named(new EditButton(openFolderPicture(), Panel1), QStringLiteral("edFileName"),
-                       QStringLiteral("Filename"));
-    edFileName->setGeometry(80, 68, 201, 21);
-    connect(edFileName, &QLineEdit::textChanged, this, changed);
-    connect(edFileName, &EditButton::buttonClick, this,
-            [this] { catchAndReport([this] { edFileNameButtonClick(); }); });
-
-    rbFileExists = named(
+    edFileName = picker(QStringLiteral("edFileName"), QStringLiteral("Filename"),
+                        QRect(80, 68, 201, 21), &TForm1::edFileNameButtonClick);
+    rbFileExists = placed(
         new RadioGroup(QStringLiteral("Checking"),
                        {QStringLiteral("file existence"), QStringLiteral("file absence")}, Panel1),
-        QStringLiteral("rbFileExists"), QStringLiteral("Checking"));
-    rbFileExists->setGeometry(80, 92, 201, 35);
+        QStringLiteral("rbFileExists"), QStringLiteral("Checking"), QRect(80, 92, 201, 35));
     rbFileExists->setItemIndex(0);
     connect(rbFileExists, &RadioGroup::click, this, changed);
 
     addLabel(QStringLiteral("RxLabel4"), QStringLiteral("Period (m.)"), Panel1,
              QRect(8, 140, 70, 13));
-    edPeriod =
-        named(new SpinEdit(Panel1), QStringLiteral("edPeriod"), QStringLiteral("Period (m.)"));
-    edPeriod->setGeometry(80, 136, 65, 21);
+    edPeriod = placed(new SpinEdit(Panel1), QStringLiteral("edPeriod"),
+                      QStringLiteral("Period (m.)"), QRect(80, 136, 65, 21));
     edPeriod->setAlignment(Qt::AlignCenter);
     connect(edPeriod, &QLineEdit::textChanged, this, changed);
-
-    cbMessageBox = named(new QCheckBox(QStringLiteral("Message box"), Panel1),
-                         QStringLiteral("cbMessageBox"), QStringLiteral("Message box"));
-    cbMessageBox->setGeometry(184, 136, 101, 21);
-    connect(cbMessageBox, &QCheckBox::toggled, this, changed);
+    cbMessageBox = checkBox(QStringLiteral("cbMessageBox"), QStringLiteral("Message box"),
+                            QRect(184, 136, 101, 21));
 
     addLabel(QStringLiteral("RxLabel1"), QStringLiteral("Play"), Panel1, QRect(8, 172, 70, 13));
-    edPlayName = named(new EditButton(openFolderPicture(), Panel1), QStringLiteral("edPlayName"),
-                       QStringLiteral("Play"));
-    edPlayName->setGeometry(80, 168, 201, 21);
-    connect(edPlayName, &QLineEdit::textChanged, this, changed);
-    connect(edPlayName, &EditButton::buttonClick, this,
-            [this] { catchAndReport([this] { edPlayNameButtonClick(); }); });
-
+    edPlayName = picker(QStringLiteral("edPlayName"), QStringLiteral("Play"),
+                        QRect(80, 168, 201, 21), &TForm1::edPlayNameButtonClick);
     addLabel(QStringLiteral("RxLabel5"), QStringLiteral("Execute"), Panel1, QRect(8, 204, 70, 13));
-    edAction = named(new EditButton(openFolderPicture(), Panel1), QStringLiteral("edAction"),
-                     QStringLiteral("Execute"));
-    edAction->setGeometry(80, 200, 201, 21);
-    connect(edAction, &QLineEdit::textChanged, this, changed);
-    connect(edAction, &EditButton::buttonClick, this,
-            [this] { catchAndReport([this] { edActionButtonClick(); }); });
+    edAction = picker(QStringLiteral("edAction"), QStringLiteral("Execute"),
+                      QRect(80, 200, 201, 21), &TForm1::edActionButtonClick);
 
     addLabel(QStringLiteral("RxLabel2"), QStringLiteral("Latest check"), Panel1,
              QRect(8, 244, 74, 13));
@@ -268,11 +260,9 @@ void TForm1::buildEditor()
         addLabel(QStringLiteral("lbLastCheck"), QString(), Panel1, QRect(84, 244, 73, 13));
     lbLastCheck->setAccessibleName(QStringLiteral("Latest check time"));
 
-    sbSave = named(new FlatButton(QStringLiteral("&Save"), diskettePicture(), 8, Panel1),
-                   QStringLiteral("sbSave"), QStringLiteral("Save"));
-    sbSave->setGeometry(212, 236, 69, 25);
-    connect(sbSave, &QAbstractButton::clicked, this,
-            [this] { catchAndReport([this] { sbSaveClick(); }); });
+    sbSave = placed(new FlatButton(QStringLiteral("&Save"), diskettePicture(), 8, Panel1),
+                    QStringLiteral("sbSave"), QStringLiteral("Save"), QRect(212, 236, 69, 25));
+    connect(sbSave, &QAbstractButton::clicked, this, reporting(this, &TForm1::sbSaveClick));
 
     SaveDlg1 = new FileDialog(this, QStringLiteral("Select file"));
     SaveDlg1->setObjectName(QStringLiteral("SaveDlg1"));
@@ -300,26 +290,22 @@ void TForm1::buildCommonSettings()
     addLabel(QStringLiteral("RxLabel6"), QStringLiteral("Log file"), Panel2, QRect(8, 4, 197, 13))
         ->setAlignment(Qt::AlignCenter);
 
-    auto* logName = named(new EditButton(openFolderPicture(), Panel2), QStringLiteral("edLogName"),
-                          QStringLiteral("Log file"));
-    logName->setGeometry(8, 20, 201, 21);
+    auto* logName = placed(new EditButton(openFolderPicture(), Panel2), QStringLiteral("edLogName"),
+                           QStringLiteral("Log file"), QRect(8, 20, 201, 21));
     connect(logName, &EditButton::buttonClick, this,
-            [this] { catchAndReport([this] { edLogNameButtonClick(); }); });
-    connect(logName, &EditButton::exited, this,
-            [this] { catchAndReport([this] { edLogNameExit(); }); });
+            reporting(this, &TForm1::edLogNameButtonClick));
+    connect(logName, &EditButton::exited, this, reporting(this, &TForm1::edLogNameExit));
     edLogName = logName;
 
-    cbAutoTray = named(new QCheckBox(QStringLiteral("Autotray"), Panel2),
-                       QStringLiteral("cbAutoTray"), QStringLiteral("Autotray"));
-    cbAutoTray->setGeometry(8, 52, 101, 21);
-    connect(cbAutoTray, &QCheckBox::toggled, this,
-            [this] { catchAndReport([this] { cbAutoTrayClick(); }); });
+    cbAutoTray =
+        placed(new QCheckBox(QStringLiteral("Autotray"), Panel2), QStringLiteral("cbAutoTray"),
+               QStringLiteral("Autotray"), QRect(8, 52, 101, 21));
+    connect(cbAutoTray, &QCheckBox::toggled, this, reporting(this, &TForm1::cbAutoTrayClick));
 
-    sbStopPlay = named(new FlatButton(QStringLiteral("Stop play"), stopPlayPicture(), 3, Panel2),
-                       QStringLiteral("sbStopPlay"), QStringLiteral("Stop play"));
-    sbStopPlay->setGeometry(124, 48, 85, 25);
-    connect(sbStopPlay, &QAbstractButton::clicked, this,
-            [this] { catchAndReport([this] { sbStopPlayClick(); }); });
+    sbStopPlay =
+        placed(new FlatButton(QStringLiteral("Stop play"), stopPlayPicture(), 3, Panel2),
+               QStringLiteral("sbStopPlay"), QStringLiteral("Stop play"), QRect(124, 48, 85, 25));
+    connect(sbStopPlay, &QAbstractButton::clicked, this, reporting(this, &TForm1::sbStopPlayClick));
 }
 
 void TForm1::buildMenus()
@@ -333,8 +319,7 @@ void TForm1::buildMenus()
 
     const auto bind = [this](QAction* action, const QString& name, void (TForm1::*handler)()) {
         action->setObjectName(name);
-        connect(action, &QAction::triggered, this,
-                [this, handler] { catchAndReport([this, handler] { (this->*handler)(); }); });
+        connect(action, &QAction::triggered, this, reporting(this, handler));
         return action;
     };
 

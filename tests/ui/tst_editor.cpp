@@ -1,11 +1,9 @@
+#include "MainWindowFixture.h"
 #include "config/Settings.h"
-#include "platform/ErrorReport.h"
 #include "platform/ProfileFile.h"
-#include "platform/TimerList.h"
 #include "ui/CheckListBox.h"
 #include "ui/EditButton.h"
 #include "ui/SpinEdit.h"
-#include "ui/uSettings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,7 +13,6 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -116,11 +113,9 @@ private:
     template <typename Widget = QWidget>
     Widget* control(const QString& name) const
     {
-        auto* widget = m_form->findChild<Widget*>(name);
-        if (!widget)
-            qFatal("no control %s", qPrintable(name));
-        return widget;
+        return m_window.control<Widget>(name);
     }
+    TForm1* form() const { return m_window.form.get(); }
     QLineEdit* field(const char* name) const { return control<QLineEdit>(QLatin1String(name)); }
     QCheckBox* box(const char* name) const { return control<QCheckBox>(QLatin1String(name)); }
     QRadioButton* checkModeItem(int index) const
@@ -133,49 +128,37 @@ private:
     void define(int slot, const QStringList& lines);
     void activate();
 
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<TForm1> m_form;
-    QStringList m_errors;
+    MainWindowFixture m_window;
 };
 
 void tst_Editor::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-    setErrorPresenter([this](const QString& text) { m_errors.append(text); });
+    m_window.initTestCase();
 }
 
 void tst_Editor::init()
 {
-    m_home = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_home->isValid());
-    qputenv("XDG_CONFIG_HOME", m_home->path().toLocal8Bit());
-    m_errors.clear();
-    m_form = std::make_unique<TForm1>();
-    m_form->timerList().setEnabled(TimerList::StartTimerHandle, false);
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_window.init();
 }
 
 void tst_Editor::cleanup()
 {
-    m_form.reset();
-    QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(QLatin1Char('\n'))));
+    m_window.cleanup();
 }
 
 void tst_Editor::define(int slot, const QStringList& lines)
 {
-    EventRecord& record = m_form->eventTable().record(slot);
+    EventRecord& record = form()->eventTable().record(slot);
     record.clear();
     for (const QString& line : lines)
         record.append(line);
-    m_form->setLineText(slot, lines.value(0));
+    form()->setLineText(slot, lines.value(0));
 }
 
 void tst_Editor::activate()
 {
-    m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    form()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form()));
 }
 
 void tst_Editor::fillReadsEachFlagExactly_data()
@@ -209,7 +192,7 @@ void tst_Editor::fillReadsEachFlagExactly()
         lines[flag] = value;
     lines[Field::LastCheck] = QStringLiteral("09:15:00");
     define(0, lines);
-    m_form->lxEventListClick();
+    form()->lxEventListClick();
 
     QCOMPARE(box("cbAutoStart")->isChecked(), autoStart);
     QCOMPARE(checkModeItem(1)->isChecked(), absence);
@@ -222,7 +205,7 @@ void tst_Editor::fillReadsEachFlagExactly()
     QCOMPARE(field("edAction")->text(), QStringLiteral("notify-send in"));
     QCOMPARE(field("edPeriod")->text(), QStringLiteral("5"));
     QCOMPARE(field("edPlayName")->text(), QStringLiteral("/srv/ding.wav"));
-    QCOMPARE(m_form->lbLastCheck->text(), QStringLiteral("09:15:00"));
+    QCOMPARE(form()->lbLastCheck->text(), QStringLiteral("09:15:00"));
     QVERIFY(!saveMarked());
 }
 
@@ -230,14 +213,14 @@ void tst_Editor::fillStopsAtTheFirstMissingLine()
 {
     define(0, savedEvent(QStringLiteral("Full")));
     define(1, {QStringLiteral("Short"), QStringLiteral("1"), QStringLiteral("/tmp/short")});
-    m_form->lxEventListClick();
+    form()->lxEventListClick();
     box("cbAutoStart")->setChecked(false);
 
     // The user selects the short record's line.
-    QTest::keyClick(m_form->lxEventList, Qt::Key_Down);
-    QCOMPARE(m_form->selectedLine(), 1);
-    QCOMPARE(m_errors, QStringList{QStringLiteral("List index out of bounds (3)")});
-    m_errors.clear();
+    QTest::keyClick(form()->lxEventList, Qt::Key_Down);
+    QCOMPARE(form()->selectedLine(), 1);
+    QCOMPARE(m_window.errors, QStringList{QStringLiteral("List index out of bounds (3)")});
+    m_window.errors.clear();
 
     QCOMPARE(field("edEventName")->text(), QStringLiteral("Short"));
     QVERIFY(box("cbAutoStart")->isChecked());
@@ -253,32 +236,32 @@ void tst_Editor::emptySlotEmptiesTheEditor()
     lines[Field::CheckMode] = QStringLiteral("1");
     lines[Field::LastCheck] = QStringLiteral("09:15:00");
     define(0, lines);
-    m_form->lxEventListClick();
+    form()->lxEventListClick();
 
-    m_form->selectLine(4);
-    m_form->lxEventListClick();
+    form()->selectLine(4);
+    form()->lxEventListClick();
     for (const char* name : {"edEventName", "edFileName", "edAction", "edPeriod", "edPlayName"})
         QVERIFY2(field(name)->text().isEmpty(), name);
     for (const char* name : {"cbAutoStart", "cbCycled", "cbMessageBox"})
         QVERIFY2(!box(name)->isChecked(), name);
     QVERIFY(checkModeItem(0)->isChecked());
-    QCOMPARE(m_form->lbLastCheck->text(), QString());
+    QCOMPARE(form()->lbLastCheck->text(), QString());
     QVERIFY(!saveMarked());
 }
 
 void tst_Editor::saveFromAnUntouchedEditor()
 {
-    m_form->selectLine(6);
-    m_form->lxEventListClick();
+    form()->selectLine(6);
+    form()->lxEventListClick();
     control<QAbstractButton>(QStringLiteral("sbSave"))->click();
 
     const QStringList expected = {"", "0", "", "0", "", "", "0", "0", "", ""};
-    EventRecord& record = m_form->eventTable().record(6);
+    EventRecord& record = form()->eventTable().record(6);
     QCOMPARE(record.count(), 10);
     for (int line = 0; line < 10; ++line)
         QCOMPARE(record.line(line), expected.at(line));
-    QCOMPARE(m_form->lineText(6), QString());
-    QCOMPARE(m_form->selectedLine(), 6);
+    QCOMPARE(form()->lineText(6), QString());
+    QCOMPARE(form()->selectedLine(), 6);
 
     // The whole configuration is written: every event section, this one with ten items.
     QCOMPARE(setting("Event6", "Count"), QByteArray("10"));
@@ -307,9 +290,9 @@ void tst_Editor::saveCopiesTheEditor()
     QFETCH(QString, period);
 
     define(2, savedEvent(QStringLiteral("Old name")));
-    m_form->eventTable().record(2).append(QStringLiteral("a line beyond the ten"));
-    m_form->selectLine(2);
-    m_form->lxEventListClick();
+    form()->eventTable().record(2).append(QStringLiteral("a line beyond the ten"));
+    form()->selectLine(2);
+    form()->lxEventListClick();
 
     field("edEventName")->setText(QStringLiteral("\"Nightly\" export"));
     field("edFileName")->setText(QStringLiteral("/srv/out/daily.dat"));
@@ -320,7 +303,7 @@ void tst_Editor::saveCopiesTheEditor()
         box(name)->setChecked(flags);
     checkModeItem(checkMode)->click();
     QVERIFY(saveMarked());
-    m_form->sbSaveClick();
+    form()->sbSaveClick();
 
     const QString flag = flags ? QStringLiteral("1") : QStringLiteral("0");
     const QStringList expected = {"\"Nightly\" export",
@@ -333,11 +316,11 @@ void tst_Editor::saveCopiesTheEditor()
                                   flag,
                                   "/srv/alarm.ogg",
                                   ""};
-    const EventRecord& record = m_form->eventTable().record(2);
+    const EventRecord& record = form()->eventTable().record(2);
     QCOMPARE(record.count(), 10);
     for (int line = 0; line < 10; ++line)
         QCOMPARE(record.line(line), expected.at(line));
-    QCOMPARE(m_form->lineText(2), QStringLiteral("\"Nightly\" export"));
+    QCOMPARE(form()->lineText(2), QStringLiteral("\"Nightly\" export"));
     QCOMPARE(field("edPeriod")->text(), period);
     QVERIFY(!saveMarked());
 }
@@ -346,24 +329,24 @@ void tst_Editor::saveStopsARunningEvent()
 {
     QStringList lines = savedEvent(QStringLiteral("Running"));
     define(0, lines);
-    m_form->lxEventListClick();
-    m_form->setChecked(0, true);
-    QVERIFY(m_form->timerList().isEnabled(1));
-    m_form->eventTable().record(0).setLine(Field::LastCheck, QStringLiteral("09:15:00"));
-    m_form->setLastCheckCaption(QStringLiteral("09:15:00"));
+    form()->lxEventListClick();
+    form()->setChecked(0, true);
+    QVERIFY(form()->timerList().isEnabled(1));
+    form()->eventTable().record(0).setLine(Field::LastCheck, QStringLiteral("09:15:00"));
+    form()->setLastCheckCaption(QStringLiteral("09:15:00"));
 
-    m_form->sbSaveClick();
-    QVERIFY(!m_form->isChecked(0));
-    QVERIFY(!m_form->timerList().isEnabled(1));
-    QCOMPARE(m_form->eventTable().record(0).line(Field::LastCheck), QString());
-    QCOMPARE(m_form->lbLastCheck->text(), QString());
-    QCOMPARE(m_form->lineText(0), QStringLiteral("Running"));
+    form()->sbSaveClick();
+    QVERIFY(!form()->isChecked(0));
+    QVERIFY(!form()->timerList().isEnabled(1));
+    QCOMPARE(form()->eventTable().record(0).line(Field::LastCheck), QString());
+    QCOMPARE(form()->lbLastCheck->text(), QString());
+    QCOMPARE(form()->lineText(0), QStringLiteral("Running"));
 }
 
 void tst_Editor::clearOnAnEmptySlotWritesNothing()
 {
-    m_form->selectLine(3);
-    m_form->pm1DeleteEventClick();
+    form()->selectLine(3);
+    form()->pm1DeleteEventClick();
     QVERIFY(!QFile::exists(Settings::fileName()));
 
     QFile file(Settings::fileName());
@@ -371,10 +354,10 @@ void tst_Editor::clearOnAnEmptySlotWritesNothing()
     const QByteArray content = "[Event3]\nCount=2\nItem0=by hand\n";
     file.write(content);
     file.close();
-    m_form->pm1DeleteEventClick();
+    form()->pm1DeleteEventClick();
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), content);
-    QCOMPARE(m_form->eventTable().record(3).count(), 0);
+    QCOMPARE(form()->eventTable().record(3).count(), 0);
 }
 
 void tst_Editor::clearEmptiesTheSlotAndRewritesEverySection()
@@ -386,17 +369,17 @@ void tst_Editor::clearEmptiesTheSlotAndRewritesEverySection()
     file.close();
     define(3, savedEvent(QStringLiteral("Doomed")));
     define(7, {QStringLiteral("Seven")});
-    m_form->selectLine(3);
-    m_form->lxEventListClick();
-    m_form->setChecked(3, true);
-    QVERIFY(m_form->timerList().isEnabled(4));
+    form()->selectLine(3);
+    form()->lxEventListClick();
+    form()->setChecked(3, true);
+    QVERIFY(form()->timerList().isEnabled(4));
 
-    m_form->pm1DeleteEventClick();
-    QCOMPARE(m_form->eventTable().record(3).count(), 0);
-    QVERIFY(!m_form->timerList().isEnabled(4));
-    QCOMPARE(m_form->lineText(3), QString());
-    QVERIFY(!m_form->isChecked(3));
-    QCOMPARE(m_form->selectedLine(), 3);
+    form()->pm1DeleteEventClick();
+    QCOMPARE(form()->eventTable().record(3).count(), 0);
+    QVERIFY(!form()->timerList().isEnabled(4));
+    QCOMPARE(form()->lineText(3), QString());
+    QVERIFY(!form()->isChecked(3));
+    QCOMPARE(form()->selectedLine(), 3);
     QCOMPARE(field("edEventName")->text(), QString());
     QCOMPARE(field("edFileName")->text(), QString());
 
@@ -413,17 +396,17 @@ void tst_Editor::reselectionDropsEdits()
 {
     define(0, savedEvent(QStringLiteral("First")));
     define(1, savedEvent(QStringLiteral("Second")));
-    m_form->lxEventListClick();
+    form()->lxEventListClick();
     field("edEventName")->setText(QStringLiteral("First, edited"));
     box("cbCycled")->setChecked(false);
 
-    QTest::keyClick(m_form->lxEventList, Qt::Key_Down);
+    QTest::keyClick(form()->lxEventList, Qt::Key_Down);
     QCOMPARE(field("edEventName")->text(), QStringLiteral("Second"));
     QVERIFY(!saveMarked());
-    QTest::keyClick(m_form->lxEventList, Qt::Key_Up);
+    QTest::keyClick(form()->lxEventList, Qt::Key_Up);
     QCOMPARE(field("edEventName")->text(), QStringLiteral("First"));
     QVERIFY(box("cbCycled")->isChecked());
-    QCOMPARE(m_form->eventTable().record(0).line(Field::Name), QStringLiteral("First"));
+    QCOMPARE(form()->eventTable().record(0).line(Field::Name), QStringLiteral("First"));
 }
 
 void tst_Editor::oneShotCheckOfAnotherSlotRefillsTheEditor()
@@ -432,38 +415,38 @@ void tst_Editor::oneShotCheckOfAnotherSlotRefillsTheEditor()
     QStringList oneShot = savedEvent(QStringLiteral("Once"));
     oneShot[Field::Cycled] = QStringLiteral("0");
     define(5, oneShot);
-    m_form->lxEventListClick();
-    m_form->setChecked(5, true);
+    form()->lxEventListClick();
+    form()->setChecked(5, true);
     field("edEventName")->setText(QStringLiteral("half typed"));
     QVERIFY(saveMarked());
 
     // The check of a one-shot event removes its own mark; the reaction refills the editor.
-    m_form->setChecked(5, false);
+    form()->setChecked(5, false);
     QCOMPARE(field("edEventName")->text(), QStringLiteral("Being edited"));
     QVERIFY(!saveMarked());
-    QVERIFY(!m_form->timerList().isEnabled(6));
+    QVERIFY(!form()->timerList().isEnabled(6));
 }
 
 void tst_Editor::plusAndMinusSetEveryMark()
 {
     define(0, savedEvent(QStringLiteral("Zero")));
     define(2, savedEvent(QStringLiteral("Two")));
-    m_form->eventTable().record(2).setLine(Field::LastCheck, QStringLiteral("09:15:00"));
-    m_form->lxEventListClick();
-    CheckListBox* list = m_form->lxEventList;
+    form()->eventTable().record(2).setLine(Field::LastCheck, QStringLiteral("09:15:00"));
+    form()->lxEventListClick();
+    CheckListBox* list = form()->lxEventList;
 
     QTest::keyClick(list, Qt::Key_Plus);
     for (int slot = 0; slot < 10; ++slot) {
         const bool defined = slot == 0 || slot == 2;
-        QCOMPARE(m_form->isChecked(slot), defined);
-        QCOMPARE(m_form->timerList().isEnabled(slot + 1), defined);
+        QCOMPARE(form()->isChecked(slot), defined);
+        QCOMPARE(form()->timerList().isEnabled(slot + 1), defined);
     }
-    QCOMPARE(m_form->eventTable().record(2).line(Field::LastCheck), QString());
+    QCOMPARE(form()->eventTable().record(2).line(Field::LastCheck), QString());
 
     QTest::keyClick(list, Qt::Key_Minus);
     for (int slot = 0; slot < 10; ++slot) {
-        QVERIFY(!m_form->isChecked(slot));
-        QVERIFY(!m_form->timerList().isEnabled(slot + 1));
+        QVERIFY(!form()->isChecked(slot));
+        QVERIFY(!form()->timerList().isEnabled(slot + 1));
     }
 }
 
@@ -546,7 +529,7 @@ void tst_Editor::periodStepping()
 
     auto* period = control<SpinEdit>(QStringLiteral("edPeriod"));
     period->setText(start);
-    m_form->sbSaveToBlack();
+    form()->sbSaveToBlack();
     if (how == QLatin1String("Up"))
         QTest::keyClick(period, Qt::Key_Up);
     else if (how == QLatin1String("Down"))
@@ -589,7 +572,7 @@ void tst_Editor::pickers()
     const QString chosen = files.filePath(QStringLiteral("not yet there.wav"));
     auto* picker = control<EditButton>(fieldName);
     picker->setText(old);
-    m_form->sbSaveToBlack();
+    form()->sbSaveToBlack();
 
     QString shownName, title;
     whenModalOpens([&](QWidget* modal) {
@@ -703,7 +686,7 @@ void tst_Editor::commonSettingsAreWrittenAtOnce()
 
     box("cbAutoTray")->click();
     QCOMPARE(setting("Quillstead", "AutoTray"), QByteArray("1"));
-    m_form->setAutoTray(false);
+    form()->setAutoTray(false);
     QCOMPARE(setting("Quillstead", "AutoTray"), QByteArray("0"));
     QVERIFY(!saveMarked());
     QCOMPARE(setting("Event0", "Count"), Absent);

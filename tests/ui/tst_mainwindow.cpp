@@ -1,8 +1,6 @@
-#include "platform/ErrorReport.h"
-#include "platform/TimerList.h"
+#include "MainWindowFixture.h"
 #include "ui/CheckListBox.h"
 #include "ui/EditButton.h"
-#include "ui/uSettings.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -13,8 +11,6 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QScreen>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -46,68 +42,55 @@ private Q_SLOTS:
 
 private:
     template <typename Widget = QWidget>
-    Widget* control(const char* name) const
+    Widget* control(const QString& name) const
     {
-        auto* widget = m_form->findChild<Widget*>(QLatin1String(name));
-        if (!widget)
-            qFatal("no control %s", name);
-        return widget;
+        return m_window.control<Widget>(name);
     }
+    TForm1* form() const { return m_window.form.get(); }
     QAction* action(const char* name) const { return control<QAction>(name); }
 
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<TForm1> m_form;
-    QStringList m_errors;
+    MainWindowFixture m_window;
 };
 
 void tst_MainWindow::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    setErrorPresenter([this](const QString& text) { m_errors.append(text); });
+    m_window.initTestCase();
 }
 
 void tst_MainWindow::init()
 {
-    m_home = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_home->isValid());
-    qputenv("XDG_CONFIG_HOME", m_home->path().toLocal8Bit());
-    m_errors.clear();
-    m_form = std::make_unique<TForm1>();
-    m_form->timerList().setEnabled(TimerList::StartTimerHandle, false);
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_window.init();
 }
 
 void tst_MainWindow::cleanup()
 {
-    m_form.reset();
-    QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(QLatin1Char('\n'))));
+    m_window.cleanup();
 }
 
 void tst_MainWindow::window()
 {
-    QCOMPARE(m_form->windowTitle(), QStringLiteral("Quillstead"));
-    QVERIFY(!(m_form->windowFlags() & Qt::WindowMaximizeButtonHint));
-    QVERIFY(m_form->windowFlags() & Qt::WindowMinimizeButtonHint);
-    QVERIFY(m_form->windowFlags() & Qt::WindowCloseButtonHint);
+    QCOMPARE(form()->windowTitle(), QStringLiteral("Quillstead"));
+    QVERIFY(!(form()->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(form()->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(form()->windowFlags() & Qt::WindowCloseButtonHint);
 
     // With the frame's 4-pixel borders and 19-pixel caption this is 538 x 332 outside.
-    QCOMPARE(m_form->size(), QSize(530, 305));
-    QCOMPARE(m_form->menuBar()->height(), 19);
-    QCOMPARE(m_form->centralWidget()->geometry(), QRect(0, 19, 530, 286));
-    const QPoint screenCentre = m_form->screen()->geometry().center();
-    QCOMPARE(m_form->pos(), screenCentre - QPoint(269, 166));
+    QCOMPARE(form()->size(), QSize(530, 305));
+    QCOMPARE(form()->menuBar()->height(), 19);
+    QCOMPARE(form()->centralWidget()->geometry(), QRect(0, 19, 530, 286));
+    const QPoint screenCentre = form()->screen()->geometry().center();
+    QCOMPARE(form()->pos(), screenCentre - QPoint(269, 166));
 
-    QCOMPARE(m_form->font().family(), QStringLiteral("MS Sans Serif"));
-    QCOMPARE(m_form->font().pixelSize(), 11);
+    QCOMPARE(form()->font().family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(form()->font().pixelSize(), 11);
     QCOMPARE(control("edAction")->font().pixelSize(), 11);
 
-    QCOMPARE(m_form->focusWidget(), control("lxEventList"));
-    QCOMPARE(m_form->lxEventList->count(), 10);
-    QCOMPARE(m_form->lxEventList->currentRow(), 0);
+    QCOMPARE(form()->focusWidget(), control("lxEventList"));
+    QCOMPARE(form()->lxEventList->count(), 10);
+    QCOMPARE(form()->lxEventList->currentRow(), 0);
 
     // Nothing follows the window's size.
-    m_form->resize(800, 600);
+    form()->resize(800, 600);
     QCOMPARE(control("Panel1")->geometry(), QRect(232, 4, 293, 273));
     QCOMPARE(control("sbSave")->geometry(), QRect(212, 236, 69, 25));
 }
@@ -159,7 +142,7 @@ void tst_MainWindow::controlPlaces()
     QFETCH(QRect, place);
     QFETCH(QString, caption);
 
-    const QWidget* widget = control(qPrintable(name));
+    const QWidget* widget = control(name);
     QCOMPARE(widget->parentWidget()->objectName(), parent);
     QCOMPARE(widget->geometry(), place);
     QVERIFY(!widget->accessibleName().isEmpty());
@@ -187,8 +170,8 @@ void tst_MainWindow::pickerButtonsSitAtTheRightEnd()
 
 void tst_MainWindow::tabOrder()
 {
-    m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    form()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form()));
     control("edEventName")->setFocus(Qt::TabFocusReason);
 
     QStringList visited;
@@ -221,7 +204,7 @@ void tst_MainWindow::labelsTurnBlueUnderTheMouse_data()
 void tst_MainWindow::labelsTurnBlueUnderTheMouse()
 {
     QFETCH(QString, name);
-    auto* label = control<QLabel>(qPrintable(name));
+    auto* label = control<QLabel>(name);
     QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::black));
 
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), label->mapToGlobal(QPointF(2, 2)));
@@ -252,7 +235,7 @@ void tst_MainWindow::editsMarkTheSaveButton()
     QVERIFY(!save->font().bold());
     QCOMPARE(save->palette().color(QPalette::ButtonText), QColor(Qt::black));
 
-    QWidget* widget = control(qPrintable(name));
+    QWidget* widget = control(name);
     if (auto* field = qobject_cast<QLineEdit*>(widget))
         QTest::keyClicks(field, QStringLiteral("7"));
     else if (auto* box = qobject_cast<QCheckBox*>(widget))
@@ -264,7 +247,7 @@ void tst_MainWindow::editsMarkTheSaveButton()
     QCOMPARE(save->palette().color(QPalette::ButtonText), QColor(marks ? Qt::blue : Qt::black));
 
     // Filling the editor returns it to its clean look.
-    m_form->lxEventListClick();
+    form()->lxEventListClick();
     QVERIFY(!save->font().bold());
     QCOMPARE(save->palette().color(QPalette::ButtonText), QColor(Qt::black));
 }
@@ -298,7 +281,7 @@ void tst_MainWindow::menus()
     QFETCH(QString, caption);
     QFETCH(QKeySequence, shortcut);
 
-    const QWidget* owner = control(qPrintable(menu));
+    const QWidget* owner = control(menu);
     const QList<QAction*> actions = owner->actions();
     const auto found = std::find_if(actions.begin(), actions.end(),
                                     [&](QAction* a) { return a->objectName() == name; });
@@ -313,20 +296,20 @@ void tst_MainWindow::menuCommandsRunTheirHandlers()
     QCOMPARE(control<QMenu>("File1")->actions().at(2)->isSeparator(), true);
     QCOMPARE(control<QMenu>("File1")->actions().at(5)->isSeparator(), true);
 
-    EventRecord& record = m_form->eventTable().record(0);
+    EventRecord& record = form()->eventTable().record(0);
     control<QLineEdit>("edEventName")->setText(QStringLiteral("Orders"));
     action("mn1Save")->trigger();
     QCOMPARE(record.count(), 10);
-    QCOMPARE(m_form->lineText(0), QStringLiteral("Orders"));
+    QCOMPARE(form()->lineText(0), QStringLiteral("Orders"));
 
     action("pm1DeleteEvent")->trigger();
     QCOMPARE(record.count(), 0);
-    QCOMPARE(m_form->lineText(0), QString());
+    QCOMPARE(form()->lineText(0), QString());
 }
 
 void tst_MainWindow::listKeepsItsSelection()
 {
-    CheckListBox* list = m_form->lxEventList;
+    CheckListBox* list = form()->lxEventList;
     const QRect line3 = list->visualItemRect(list->item(3));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line3.center());
     QCOMPARE(list->currentRow(), 3);
