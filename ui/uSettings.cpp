@@ -22,6 +22,8 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <QTimer>
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent)
@@ -44,12 +46,15 @@ TForm1::TForm1(QWidget* parent)
     buildWindow();
     buildTray();
 
+    // An error stops the creation sequence, but a line must still be selected.
     catchAndReport([this] { FormCreate(); });
     if (selectedLine() < 0)
         selectLine(0);
     m_created = true;
+    // A start-up timer that fell due during the reading runs once the event loop is entered,
+    // when the window is shown and the notification window exists.
     if (m_startPassPending)
-        catchAndReport([this] { StartTimerTimer(); });
+        QTimer::singleShot(0, this, [this] { catchAndReport([this] { StartTimerTimer(); }); });
 }
 
 TForm1::~TForm1()
@@ -263,24 +268,6 @@ void TForm1::buildEditor()
     sbSave = placed(new FlatButton(QStringLiteral("&Save"), diskettePicture(), 8, Panel1),
                     QStringLiteral("sbSave"), QStringLiteral("Save"), QRect(212, 236, 69, 25));
     connect(sbSave, &QAbstractButton::clicked, this, reporting(this, &TForm1::sbSaveClick));
-
-    SaveDlg1 = new FileDialog(this, QStringLiteral("Select file"));
-    SaveDlg1->setObjectName(QStringLiteral("SaveDlg1"));
-    SaveDlg1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDlg1->setFileMode(QFileDialog::AnyFile);
-    SaveDlg1->setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails);
-    SaveDlg1->setPathMustExist(true);
-    // With the details hidden, the text before the last pattern group is what the list shows.
-    SaveDlg1->setNameFilters({QStringLiteral("Any files/dirs (*) (*)"),
-                              QStringLiteral("Any files with extensions (*.*) (*.*)")});
-
-    OpDlg1 = new FileDialog(this, QStringLiteral("Select file"));
-    OpDlg1->setObjectName(QStringLiteral("OpDlg1"));
-    OpDlg1->setAcceptMode(QFileDialog::AcceptOpen);
-    // The chosen file need not exist.
-    OpDlg1->setFileMode(QFileDialog::AnyFile);
-    OpDlg1->setOptions(QFileDialog::HideNameFilterDetails);
-    OpDlg1->setNameFilters({QStringLiteral("*.* (*.*)")});
 }
 
 void TForm1::buildCommonSettings()
@@ -378,16 +365,18 @@ void TForm1::StartTimerTimer()
     m_scheduler.StartTimerTimer();
 }
 
+// exit() rather than quit(): quit() would first ask every window to close, and a window may
+// refuse.
 void TForm1::mn1ExitClick()
 {
     m_timerList.setActive(false);
-    QCoreApplication::quit();
+    QCoreApplication::exit(0);
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
     event->accept();
-    QCoreApplication::quit();
+    QCoreApplication::exit(0);
 }
 
 // ---- MainView ----
@@ -451,7 +440,15 @@ bool TForm1::autoTray() const
 
 void TForm1::setAutoTray(bool checked)
 {
-    cbAutoTray->setChecked(checked);
+    if (cbAutoTray->isChecked() == checked)
+        return;
+    {
+        const QSignalBlocker blocker(cbAutoTray);
+        cbAutoTray->setChecked(checked);
+    }
+    // Runs the click handler as a click would, but lets a refused write reach the caller: at
+    // start-up it stops the reading.
+    cbAutoTrayClick();
 }
 
 void TForm1::setLastCheckCaption(const QString& text)
@@ -556,6 +553,39 @@ void TForm1::pm1DeleteEventClick()
     WriteIni();
 }
 
+// The dialogs are built at their first use: a file dialog writes Qt's own state file when it is
+// destroyed, and a start that opens no dialog writes nothing but the settings.
+FileDialog* TForm1::saveDialog()
+{
+    if (!SaveDlg1) {
+        SaveDlg1 = new FileDialog(this, QStringLiteral("Select file"));
+        SaveDlg1->setObjectName(QStringLiteral("SaveDlg1"));
+        SaveDlg1->setAcceptMode(QFileDialog::AcceptSave);
+        SaveDlg1->setFileMode(QFileDialog::AnyFile);
+        SaveDlg1->setOptions(QFileDialog::DontConfirmOverwrite |
+                             QFileDialog::HideNameFilterDetails);
+        SaveDlg1->setPathMustExist(true);
+        // With the details hidden, the text before the last pattern group is what the list shows.
+        SaveDlg1->setNameFilters({QStringLiteral("Any files/dirs (*) (*)"),
+                                  QStringLiteral("Any files with extensions (*.*) (*.*)")});
+    }
+    return SaveDlg1;
+}
+
+FileDialog* TForm1::openDialog()
+{
+    if (!OpDlg1) {
+        OpDlg1 = new FileDialog(this, QStringLiteral("Select file"));
+        OpDlg1->setObjectName(QStringLiteral("OpDlg1"));
+        OpDlg1->setAcceptMode(QFileDialog::AcceptOpen);
+        // The chosen file need not exist.
+        OpDlg1->setFileMode(QFileDialog::AnyFile);
+        OpDlg1->setOptions(QFileDialog::HideNameFilterDetails);
+        OpDlg1->setNameFilters({QStringLiteral("*.* (*.*)")});
+    }
+    return OpDlg1;
+}
+
 void TForm1::pickFile(FileDialog* dialog, QLineEdit* field)
 {
     dialog->setFileName(field->text());
@@ -565,22 +595,22 @@ void TForm1::pickFile(FileDialog* dialog, QLineEdit* field)
 
 void TForm1::edFileNameButtonClick()
 {
-    pickFile(SaveDlg1, edFileName);
+    pickFile(saveDialog(), edFileName);
 }
 
 void TForm1::edPlayNameButtonClick()
 {
-    pickFile(OpDlg1, edPlayName);
+    pickFile(openDialog(), edPlayName);
 }
 
 void TForm1::edActionButtonClick()
 {
-    pickFile(OpDlg1, edAction);
+    pickFile(openDialog(), edAction);
 }
 
 void TForm1::edLogNameButtonClick()
 {
-    pickFile(OpDlg1, edLogName);
+    pickFile(openDialog(), edLogName);
     WriteCommonIni();
 }
 

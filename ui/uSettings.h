@@ -120,6 +120,8 @@ private:
     void buildTray();
     HoverLabel* addLabel(const QString& name, const QString& caption, QWidget* panel,
                          const QRect& place);
+    FileDialog* saveDialog();
+    FileDialog* openDialog();
     // Runs a file dialog on a field: its text is the initial name, a confirmed name replaces it.
     void pickFile(FileDialog* dialog, QLineEdit* field);
 
