@@ -305,6 +305,12 @@ void tst_MainWindow::menuCommandsRunTheirHandlers()
     action("pm1DeleteEvent")->trigger();
     QCOMPARE(record.count(), 0);
     QCOMPARE(form()->lineText(0), QString());
+
+    // The Save button's caption gives it Alt+S.
+    form()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form()));
+    QTest::keyClick(form()->windowHandle(), Qt::Key_S, Qt::AltModifier);
+    QTRY_COMPARE(record.count(), 10);
 }
 
 void tst_MainWindow::listKeepsItsSelection()
