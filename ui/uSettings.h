@@ -15,6 +15,7 @@ class CheckListBox;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QSoundEffect;
 class TfrmMsg;
 
 // The main window: the event list, the editor, the common settings and the menus. It owns the
@@ -113,4 +114,9 @@ private:
     bool m_created = false;
     bool m_startPassPending = false;
     bool m_stateChangeAttached = false;
+
+    // The beep: a short sound of our own, apart from the event sounds so it never cuts one off.
+    QSoundEffect* m_beep = nullptr;
+    // Set by the first showing of the notification window, kept for the rest of the run.
+    bool m_msgStaysOnTop = false;
 };
