@@ -12,9 +12,19 @@
 #include <QMainWindow>
 
 class CheckListBox;
+class EditButton;
+class FileDialog;
+class FlatButton;
+class FlatMenuStyle;
+class HoverLabel;
 class QCheckBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QSoundEffect;
+class RadioGroup;
+class SpinEdit;
 class TfrmMsg;
 
 // The main window: the event list, the editor, the common settings and the menus. It owns the
@@ -76,8 +86,14 @@ public:
     void sbSaveToBlack();
     void sbSaveClick();
     void pm1DeleteEventClick();
+    void edFileNameButtonClick();
+    void edPlayNameButtonClick();
+    void edActionButtonClick();
+    void edLogNameButtonClick();
     void edLogNameExit();
     void cbAutoTrayClick();
+    void RxLabel7MouseEnter(QLabel* label);
+    void RxLabel7MouseLeave(QLabel* label);
 
     // Notification and sound
     void mn1EventListClick();
@@ -99,7 +115,37 @@ protected:
 
 private:
     void buildWindow();
+    void buildEditor();
+    void buildCommonSettings();
+    void buildMenus();
     void buildTray();
+    HoverLabel* addLabel(const QString& name, const QString& caption, QWidget* panel,
+                         const QRect& place);
+    FileDialog* saveDialog();
+    FileDialog* openDialog();
+    // Runs a file dialog on a field: its text is the initial name, a confirmed name replaces it.
+    void pickFile(FileDialog* dialog, QLineEdit* field);
+
+    // Editor and common settings
+    QFrame* Panel1 = nullptr;
+    QFrame* Panel2 = nullptr;
+    QFrame* Panel3 = nullptr;
+    QLineEdit* edEventName = nullptr;
+    QCheckBox* cbAutoStart = nullptr;
+    QCheckBox* cbCycled = nullptr;
+    EditButton* edFileName = nullptr;
+    RadioGroup* rbFileExists = nullptr;
+    SpinEdit* edPeriod = nullptr;
+    QCheckBox* cbMessageBox = nullptr;
+    EditButton* edPlayName = nullptr;
+    EditButton* edAction = nullptr;
+    FlatButton* sbSave = nullptr;
+    FlatButton* sbStopPlay = nullptr;
+    FileDialog* SaveDlg1 = nullptr;
+    FileDialog* OpDlg1 = nullptr;
+    QMenu* pm1 = nullptr;
+    FlatMenuStyle* m_menuStyle = nullptr;
+    bool m_selectingLine = false;
 
     EventTable m_table;
     TimerList m_timerList;
@@ -113,4 +159,9 @@ private:
     bool m_created = false;
     bool m_startPassPending = false;
     bool m_stateChangeAttached = false;
+
+    // The beep: a short sound of our own, apart from the event sounds so it never cuts one off.
+    QSoundEffect* m_beep = nullptr;
+    // Set by the first showing of the notification window, kept for the rest of the run.
+    bool m_msgStaysOnTop = false;
 };
