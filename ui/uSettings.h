@@ -15,7 +15,9 @@ class CheckListBox;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class TfrmMsg;
+class TrayIcon;
 
 // The main window: the event list, the editor, the common settings and the menus. It owns the
 // timers, the sound player and the tray icon, and wires the widgets to the monitoring and
@@ -93,6 +95,10 @@ public:
     QLineEdit* edLogName = nullptr;
     QCheckBox* cbAutoTray = nullptr;
     QLabel* lbLastCheck = nullptr;
+
+    // The tray icon and its menu.
+    TrayIcon* RxTray = nullptr;
+    QMenu* pm2 = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

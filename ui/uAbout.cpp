@@ -1,0 +1,112 @@
+#include "ui/uAbout.h"
+
+#include "platform/Application.h"
+#include "platform/VersionRecord.h"
+#include "ui/TrayIcon.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QToolButton>
+#include <QUrl>
+
+TAboutBox::TAboutBox(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("AboutBox"));
+    setWindowTitle(ApplicationTitle);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QFont designFont = font();
+    designFont.setPixelSize(11);
+    setFont(designFont);
+    setFixedSize(298, 207);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    Panel1->setGeometry(8, 8, 281, 161);
+
+    Image1 = new QLabel(Panel1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(24, 28, 37, 37);
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image1->setPixmap(dishIcon(false).pixmap(QSize(32, 32), devicePixelRatioF()));
+
+    lbProductName = addLabel("lbProductName", {72, 12, 193, 13}, Qt::AlignHCenter);
+    lbVersion = addLabel("lbVersion", {72, 36, 197, 13}, Qt::AlignHCenter);
+    lbCopyright = addLabel("lbCopyright", {72, 60, 201, 13}, Qt::AlignHCenter);
+    RxLabel1 = addLabel("RxLabel1", {72, 84, 77, 13}, Qt::AlignLeft);
+    RxLabel1->setText(QStringLiteral("Homepage:"));
+    lbComments = addLabel("lbComments", {12, 112, 257, 41}, Qt::AlignHCenter);
+    lbComments->setWordWrap(true);
+
+    // Looks like a link and leads nowhere.
+    sbURL = new QToolButton(Panel1);
+    sbURL->setObjectName(QStringLiteral("sbURL"));
+    sbURL->setGeometry(136, 76, 137, 25);
+    sbURL->setAutoRaise(true);
+    sbURL->setCursor(Qt::PointingHandCursor);
+    sbURL->setText(QUrl(QStringLiteral(QUILLSTEAD_HOMEPAGE)).host());
+    QFont linkFont = sbURL->font();
+    linkFont.setUnderline(true);
+    sbURL->setFont(linkFont);
+    QPalette linkPalette = sbURL->palette();
+    linkPalette.setColor(QPalette::ButtonText, Qt::blue);
+    sbURL->setPalette(linkPalette);
+
+    sbOK = new QToolButton(this);
+    sbOK->setObjectName(QStringLiteral("sbOK"));
+    sbOK->setText(QStringLiteral("&OK"));
+    sbOK->setAutoRaise(true);
+    sbOK->setGeometry(122, 176, 71, 25);
+    connect(sbOK, &QToolButton::clicked, this, &QDialog::accept);
+}
+
+QLabel* TAboutBox::addLabel(const char* name, const QRect& place, Qt::Alignment alignment)
+{
+    auto* label = new QLabel(Panel1);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(place);
+    label->setAlignment(alignment | Qt::AlignTop);
+    label->setTextFormat(Qt::PlainText);
+    label->installEventFilter(this);
+    lbProductNameMouseLeave(label);
+    return label;
+}
+
+void TAboutBox::showVersion(const QString& fileName)
+{
+    const VersionRecord record = VersionRecord::read(fileName);
+    lbProductName->setText(record.value(QStringLiteral("ProductName")));
+    QString version = record.value(QStringLiteral("FileVersion"));
+    if (version.isEmpty() && record.exists())
+        version = record.fixedFileVersion();
+    lbVersion->setText(version);
+    lbCopyright->setText(record.value(QStringLiteral("LegalCopyright")));
+    lbComments->setText(record.value(QStringLiteral("Comments")));
+}
+
+void TAboutBox::lbProductNameMouseEnter(QLabel* label)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::blue);
+    label->setPalette(palette);
+}
+
+void TAboutBox::lbProductNameMouseLeave(QLabel* label)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(palette);
+}
+
+bool TAboutBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (auto* label = qobject_cast<QLabel*>(watched)) {
+        if (event->type() == QEvent::Enter)
+            lbProductNameMouseEnter(label);
+        else if (event->type() == QEvent::Leave)
+            lbProductNameMouseLeave(label);
+    }
+    return QDialog::eventFilter(watched, event);
+}

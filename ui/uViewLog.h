@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+class QFrame;
+class QListWidget;
+
+class QToolButton;
+
+// The event log viewer: the lines of the log file as they were when it opened, for reading only.
+class TfrmViewLog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmViewLog(QWidget* parent = nullptr);
+
+    // One entry per line, each as wide as its text and one "x", so the list scrolls sideways
+    // far enough to show the widest in full.
+    void setLines(const QStringList& lines);
+
+    QFrame* Panel1 = nullptr;
+    QToolButton* sbExit = nullptr;
+    QListWidget* lxViewLog = nullptr;
+};
