@@ -15,7 +15,10 @@ TAboutBox::TAboutBox(QWidget* parent)
 {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(ApplicationTitle);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // A window of its own rather than a dialog of the main window, so that it has a taskbar
+    // button even while the main window is hidden.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     QFont designFont = font();
     designFont.setPixelSize(11);
     setFont(designFont);
