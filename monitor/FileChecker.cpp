@@ -2,17 +2,109 @@
 
 #include "model/EventTable.h"
 #include "monitor/Actions.h"
+#include "monitor/EventEnumeration.h"
+#include "monitor/EventLog.h"
 #include "monitor/MainView.h"
+#include "monitor/Wildcard.h"
+#include "platform/Application.h"
+#include "platform/LocaleTexts.h"
 #include "platform/TimerList.h"
 
+#include <QDateTime>
+
+#include <string>
+
+namespace {
+constexpr int AnimationMs = 1000;
+} // namespace
+
 FileChecker::FileChecker(EventTable& table, MainView& view, TimerList& timers, Actions& actions)
-    : m_table(table), m_view(view), m_timers(timers), m_actions(actions)
+    : m_table(table)
+    , m_view(view)
+    , m_timers(timers)
+    , m_actions(actions)
 {
+    m_timers.setInterval(TimerList::AnimAteTimerHandle, AnimationMs);
+    m_timers.setCycled(TimerList::AnimAteTimerHandle, false);
     m_timers.setHandler(TimerList::AnimAteTimerHandle, [this] { AnimAteTimerTimer(); });
 }
 
-void FileChecker::FileCheck(int) {}
+void FileChecker::FileCheck(int n)
+{
+    const int s = n - 1;
+    EventRecord& record = m_table.record(s);
 
-void FileChecker::WriteLog(int) {}
+    record.setLine(Field::LastCheck, timeText(QTime::currentTime()));
+    if (m_view.selectedLine() == s)
+        m_view.setLastCheckCaption(record.line(Field::LastCheck));
 
-void FileChecker::AnimAteTimerTimer() {}
+    if (AnimationArmed) {
+        AnimationArmed = false;
+        m_view.setTrayAnimated(true);
+        m_timers.setEnabled(TimerList::AnimAteTimerHandle, true);
+    }
+
+    // The reaction to the cleared mark runs now, before the search: a one-shot event is
+    // checked once per arming.
+    if (record.line(Field::Cycled) == u"0")
+        m_view.setChecked(s, false);
+
+    const bool found = anyEntryMatches(record.line(Field::FileName));
+    const bool existenceCheck = record.line(Field::CheckMode) == u"0";
+    if (found != existenceCheck)
+        return;
+
+    WriteLog(n);
+    processPendingMessages();
+    if (!record.line(Field::PlayName).isEmpty())
+        m_actions.Sound(s);
+    if (!record.line(Field::Action).isEmpty())
+        m_actions.Command(s);
+    if (record.line(Field::MessageBox) == u"1")
+        m_actions.Notification(s);
+}
+
+void FileChecker::WriteLog(int n)
+{
+    const int s = n - 1;
+    const EventRecord& record = m_table.record(s);
+
+    const QDateTime now = QDateTime::currentDateTime();
+    std::string prefix;
+    appendLogField(prefix, dateText(now.date()).toStdString());
+    prefix += ',';
+    appendLogField(prefix, timeText(now.time()).toStdString());
+    prefix += ',';
+    appendLogField(prefix, m_view.lineText(s).toStdString());
+
+    if (m_view.logName().isEmpty())
+        m_view.setLogName(ApplicationTitle);
+    EventLogFile log(m_view.logName());
+
+    if (record.line(Field::CheckMode) == u"1") {
+        std::string line = prefix + ",Not found ";
+        appendLogField(line, patternOf(record.line(Field::FileName)).toStdString());
+        log.writeLine(line);
+    } else {
+        // No message runs during the walk, so the line read once serves every entry.
+        const QString fileName = record.line(Field::FileName);
+        const WildcardPattern pattern(patternOf(fileName));
+        std::string line;
+        for (EventEnumeration search(fileName); search.hasEntry(); search.advance()) {
+            if (!pattern.matches(search.name()))
+                continue;
+            line.assign(prefix);
+            line += ',';
+            appendLogField(line, search.name());
+            log.writeLine(line);
+        }
+    }
+    log.close();
+}
+
+void FileChecker::AnimAteTimerTimer()
+{
+    m_timers.setEnabled(TimerList::AnimAteTimerHandle, false);
+    m_view.setTrayAnimated(false);
+    AnimationArmed = true;
+}

@@ -9,13 +9,15 @@ class TimerList;
 class FileChecker
 {
 public:
-    // Binds the animation timer's handler to AnimAteTimerTimer.
+    // Binds the animation timer's handler to AnimAteTimerTimer and makes that timer a one-shot
+    // of one second.
     FileChecker(EventTable& table, MainView& view, TimerList& timers, Actions& actions);
 
     // Lets the next check start the tray animation; set at start-up and when an animation ends.
     bool AnimationArmed = true;
 
-    // n is the event number, slot + 1.
+    // n is the event number, slot + 1. Every record line is read when it is used: the message
+    // passes of a firing run nested checks and edits that may change them.
     void FileCheck(int n);
     void WriteLog(int n);
     void AnimAteTimerTimer();

@@ -5,7 +5,12 @@
 #include <QString>
 #include <QTime>
 
-// The time of day in the locale's long time format (never a time-zone name).
-QString timeText(const QTime& time, const QLocale& locale = QLocale::system());
+// The default locale is the system's unless a test pins another with QLocale::setDefault.
+
+// The time of day in the locale's long time format, without its time-zone name: the hour,
+// padded to two digits when that format pads it, the short format's separator after the hour,
+// two-digit minutes and seconds, and for a 12-hour clock the morning or afternoon designator on
+// the side where the locale puts it.
+QString timeText(const QTime& time, const QLocale& locale = QLocale());
 // The date in the locale's short date format.
-QString dateText(const QDate& date, const QLocale& locale = QLocale::system());
+QString dateText(const QDate& date, const QLocale& locale = QLocale());

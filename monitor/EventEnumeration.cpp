@@ -1,0 +1,36 @@
+#include "monitor/EventEnumeration.h"
+
+#include "monitor/Wildcard.h"
+
+#include <QFile>
+
+namespace {
+QByteArray folderOf(const QString& fileName)
+{
+    const qsizetype slash = fileName.lastIndexOf(u'/');
+    return slash < 0 ? QByteArrayLiteral(".") : QFile::encodeName(fileName.left(slash + 1));
+}
+
+bool isDotEntry(std::string_view name)
+{
+    return name == "." || name == "..";
+}
+} // namespace
+
+EventEnumeration::EventEnumeration(const QString& fileName)
+    : m_listing(folderOf(fileName))
+    , m_hasEntry(m_listing.next())
+{
+    for (int passed = 0; passed < 2 && m_hasEntry && isDotEntry(name()); ++passed)
+        advance();
+}
+
+bool anyEntryMatches(const QString& fileName)
+{
+    const WildcardPattern pattern(patternOf(fileName));
+    for (EventEnumeration search(fileName); search.hasEntry(); search.advance()) {
+        if (pattern.matches(search.name()))
+            return true;
+    }
+    return false;
+}

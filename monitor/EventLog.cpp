@@ -1,0 +1,131 @@
+#include "monitor/EventLog.h"
+
+#include "model/Error.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+constexpr char EndOfFileMark = 26;
+constexpr off_t EndOfFileStretch = 128;
+
+[[noreturn]] void raiseIoError(int code)
+{
+    throw Error(ioErrorMessage(code));
+}
+
+bool isExistingFile(const QByteArray& name)
+{
+    struct stat status;
+    return ::stat(name.constData(), &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
+// Cuts a regular file at the first end-of-file mark among its last 128 bytes.
+void cutAtEndOfFileMark(int fd)
+{
+    struct stat status;
+    if (::fstat(fd, &status) != 0)
+        raiseIoError(errno);
+    if (!S_ISREG(status.st_mode) || status.st_size == 0)
+        return;
+    const off_t length = std::min(status.st_size, EndOfFileStretch);
+    const off_t start = status.st_size - length;
+    char tail[EndOfFileStretch];
+    ssize_t got;
+    do {
+        got = ::pread(fd, tail, std::size_t(length), start);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0)
+        raiseIoError(errno);
+    const char* mark = std::find(tail, tail + got, EndOfFileMark);
+    if (mark != tail + got && ::ftruncate(fd, start + (mark - tail)) != 0)
+        raiseIoError(errno);
+}
+} // namespace
+
+QString ioErrorMessage(int code)
+{
+    switch (code) {
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("Invalid filename");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("Too many open files");
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+        return QStringLiteral("File access denied");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("Disk full");
+    default:
+        return QStringLiteral("I/O error %1").arg(code);
+    }
+}
+
+EventLogFile::EventLogFile(const QString& name)
+{
+    const QByteArray path = QFile::encodeName(name);
+    // O_RDWR for the mark's check; O_APPEND keeps every line at the end even when another
+    // program appends too.
+    const bool exists = isExistingFile(path);
+    const int flags = exists ? O_RDWR | O_APPEND | O_CLOEXEC
+                             : O_WRONLY | O_APPEND | O_CREAT | O_TRUNC | O_CLOEXEC;
+    do {
+        m_fd = ::open(path.constData(), flags, 0666);
+    } while (m_fd < 0 && errno == EINTR);
+    if (m_fd < 0)
+        raiseIoError(errno);
+    if (exists)
+        cutAtEndOfFileMark(m_fd);
+}
+
+EventLogFile::~EventLogFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void EventLogFile::writeLine(std::string_view text)
+{
+    m_buffer.assign(text);
+    m_buffer += "\r\n";
+    const char* data = m_buffer.data();
+    std::size_t left = m_buffer.size();
+    while (left > 0) {
+        const ssize_t written = ::write(m_fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            raiseIoError(errno);
+        }
+        data += written;
+        left -= std::size_t(written);
+    }
+}
+
+void EventLogFile::close()
+{
+    const int fd = m_fd;
+    m_fd = -1;
+    // After EINTR the descriptor is gone on Linux; only a real failure is an error.
+    if (::close(fd) != 0 && errno != EINTR)
+        raiseIoError(errno);
+}
+
+void appendLogField(std::string& line, std::string_view text)
+{
+    const std::size_t start = line.size();
+    line += text;
+    std::replace_if(
+        line.begin() + std::ptrdiff_t(start), line.end(),
+        [](char c) { return c == '\r' || c == '\n'; }, '?');
+}

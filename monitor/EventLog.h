@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+// The message of the I/O error raised for a system error code (errno).
+QString ioErrorMessage(int code);
+
+// The event log file, open while one firing writes to it. Every failure raises the I/O error;
+// the file is closed on every path.
+class EventLogFile
+{
+public:
+    // Opens an existing file for append, cutting it at an end-of-file mark (byte 26) found in
+    // its last 128 bytes; creates the file when no file of that name exists.
+    explicit EventLogFile(const QString& name);
+    ~EventLogFile();
+    EventLogFile(const EventLogFile&) = delete;
+    EventLogFile& operator=(const EventLogFile&) = delete;
+
+    // Writes text and CR LF with one call to the system, so a line is never held back.
+    void writeLine(std::string_view text);
+    void close();
+
+private:
+    int m_fd = -1;
+    std::string m_buffer;
+};
+
+// Appends one field of a log line: every CR or LF shows as "?", so one entry stays one line.
+void appendLogField(std::string& line, std::string_view text);

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "FakeView.h"
+
+#include "model/Error.h"
+#include "model/EventTable.h"
+#include "monitor/Actions.h"
+#include "monitor/FileChecker.h"
+#include "platform/LocaleTexts.h"
+#include "platform/MediaPlayer.h"
+#include "platform/TimerList.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+// The monitoring objects around one main window, with a temporary folder for files and log.
+struct Rig
+{
+    QTemporaryDir dir;
+    EventTable table;
+    FakeView view;
+    TimerList timers;
+    MediaPlayer player;
+    Actions actions{table, view, player};
+    FileChecker checker{table, view, timers, actions};
+
+    Rig()
+    {
+        table.createRecords();
+        view.log = logPath();
+        view.attachStateChange();
+    }
+
+    QString path(const QString& relative) const { return dir.filePath(relative); }
+    QString logPath() const { return path(QStringLiteral("events.log")); }
+
+    // Names ending in "/" are folders.
+    void create(const QStringList& names) const
+    {
+        for (const QString& name : names) {
+            if (name.endsWith(u'/')) {
+                QVERIFY(QDir().mkpath(path(name)));
+            } else {
+                QVERIFY(QDir().mkpath(QFileInfo(path(name)).path()));
+                QFile file(path(name));
+                QVERIFY(file.open(QIODevice::WriteOnly));
+            }
+        }
+    }
+
+    void setEvent(int slot, const QString& fileName, const QString& checkMode,
+                  const QString& cycled = QStringLiteral("1"))
+    {
+        EventRecord& record = table.record(slot);
+        record.clear();
+        for (const QString& line :
+             {QStringLiteral("Event %1").arg(slot), QStringLiteral("0"), fileName, checkMode,
+              QString(), QStringLiteral("1"), QStringLiteral("0"), cycled, QString(), QString()})
+            record.append(line);
+        view.lines[std::size_t(slot)] = record.line(Field::Name);
+    }
+
+    bool fired() const { return QFile::exists(logPath()); }
+
+    QStringList logLines() const
+    {
+        QFile file(logPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+        if (lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+};
+
+inline QString errorOf(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const Error& error) {
+        return error.message();
+    }
+    return QString();
+}
+
+// Whether text is the time text of some second from before to after.
+inline bool isTimeTextBetween(const QString& text, const QDateTime& before, const QDateTime& after)
+{
+    for (QDateTime t = before.addMSecs(-before.time().msec()); t <= after; t = t.addSecs(1)) {
+        if (text == timeText(t.time()))
+            return true;
+    }
+    return false;
+}

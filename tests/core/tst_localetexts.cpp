@@ -1,0 +1,90 @@
+#include "platform/LocaleTexts.h"
+
+#include <QTest>
+
+class TestLocaleTexts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void timeText_data();
+    void timeText();
+    void dateText_data();
+    void dateText();
+    void followsTheDefaultLocale();
+};
+
+void TestLocaleTexts::timeText_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QString>("expected");
+
+    const auto row = [](const char* locale, QTime time, const char* expected) {
+        QTest::addRow("%s %s", locale, qPrintable(time.toString("HH:mm:ss")))
+            << QString::fromLatin1(locale) << time << QString::fromUtf8(expected);
+    };
+    row("C", QTime(15, 4, 5), "15:04:05");
+    row("C", QTime(9, 5, 7), "09:05:07");
+    row("en_US", QTime(15, 4, 5), "3:04:05 PM");
+    row("en_US", QTime(9, 5, 7), "9:05:07 AM");
+    row("en_US", QTime(0, 0, 1), "12:00:01 AM");
+    row("en_US", QTime(12, 0, 0), "12:00:00 PM");
+    row("de_DE", QTime(9, 5, 7), "09:05:07");
+    row("en_GB", QTime(9, 5, 7), "09:05:07");
+    row("en_GB", QTime(23, 59, 59), "23:59:59");
+    // The long format spells the parts out and adds a time zone; the text keeps neither.
+    row("ja_JP", QTime(9, 5, 7), "9:05:07");
+    row("ja_JP", QTime(15, 4, 5), "15:04:05");
+    // The designator comes first where the locale puts it first.
+    row("ko_KR", QTime(15, 4, 5), "오후 3:04:05");
+}
+
+void TestLocaleTexts::timeText()
+{
+    QFETCH(QString, locale);
+    QFETCH(QTime, time);
+    QFETCH(QString, expected);
+    QString text = ::timeText(time, QLocale(locale));
+    // Newer locale data puts a narrow no-break space beside the designator.
+    for (QChar& c : text) {
+        if (c.isSpace())
+            c = u' ';
+    }
+    QCOMPARE(text, expected);
+}
+
+void TestLocaleTexts::dateText_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("C") << "C"
+                       << "7 Mar 2024";
+    QTest::newRow("en_US") << "en_US"
+                           << "3/7/24";
+    QTest::newRow("de_DE") << "de_DE"
+                           << "07.03.24";
+    QTest::newRow("en_GB") << "en_GB"
+                           << "07/03/2024";
+    QTest::newRow("ja_JP") << "ja_JP"
+                           << "2024/03/07";
+}
+
+void TestLocaleTexts::dateText()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, expected);
+    QCOMPARE(::dateText(QDate(2024, 3, 7), QLocale(locale)), expected);
+}
+
+void TestLocaleTexts::followsTheDefaultLocale()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QVERIFY(::timeText(QTime(15, 4, 5)).startsWith("3:04:05"));
+    QCOMPARE(::dateText(QDate(2024, 3, 7)), "3/7/24");
+    QLocale::setDefault(QLocale::c());
+    QCOMPARE(::timeText(QTime(15, 4, 5)), "15:04:05");
+}
+
+QTEST_GUILESS_MAIN(TestLocaleTexts)
+#include "tst_localetexts.moc"
