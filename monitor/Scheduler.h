@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 class EventTable;
 class FileChecker;
@@ -30,6 +31,10 @@ private:
     FileChecker& m_checker;
 };
 
-// A Period line in minutes: leading blanks skipped, an optional sign and decimal digits or "$"
-// and hexadecimal digits, the digits read up to the first other character, the sign dropped.
+// A Period line in minutes: leading blanks skipped, then an optional sign and decimal digits or
+// "$" and hexadecimal digits. Never fails: when other text follows, or no digit comes, the value
+// of the digits read so far is taken without its sign.
 int periodFromText(const QString& text);
+
+// Minutes as a timer interval in milliseconds, capped to what the interval can hold.
+qint32 periodInterval(int minutes);

@@ -1,5 +1,8 @@
 #include "platform/TimerList.h"
 
+#include "platform/ErrorReport.h"
+
+#include <algorithm>
 #include <stdexcept>
 
 TimerList::TimerList(Clock* clock, QObject* parent)
@@ -7,6 +10,10 @@ TimerList::TimerList(Clock* clock, QObject* parent)
     , m_ownClock(clock ? nullptr : std::make_unique<SteadyClock>())
     , m_clock(clock ? clock : m_ownClock.get())
 {
+    // A coarse timer may wake early and so bring two ticks closer than MinSpacing.
+    m_wake.setTimerType(Qt::PreciseTimer);
+    m_wake.setSingleShot(true);
+    connect(&m_wake, &QTimer::timeout, this, &TimerList::tick);
 }
 
 TimerList::~TimerList() = default;
@@ -28,16 +35,36 @@ void TimerList::setHandler(int handle, std::function<void()> handler)
     timer(handle).handler = std::move(handler);
 }
 
-qint32 TimerList::interval(int handle) const { return timer(handle).interval; }
-void TimerList::setInterval(int handle, qint32 milliseconds) { timer(handle).interval = milliseconds; }
-bool TimerList::isCycled(int handle) const { return timer(handle).cycled; }
-void TimerList::setCycled(int handle, bool cycled) { timer(handle).cycled = cycled; }
-bool TimerList::isEnabled(int handle) const { return timer(handle).enabled; }
+qint32 TimerList::interval(int handle) const
+{
+    return timer(handle).interval;
+}
+
+void TimerList::setInterval(int handle, qint32 milliseconds)
+{
+    timer(handle).interval = milliseconds;
+    schedule();
+}
+
+bool TimerList::isCycled(int handle) const
+{
+    return timer(handle).cycled;
+}
+void TimerList::setCycled(int handle, bool cycled)
+{
+    timer(handle).cycled = cycled;
+}
+bool TimerList::isEnabled(int handle) const
+{
+    return timer(handle).enabled;
+}
 
 void TimerList::setEnabled(int handle, bool enabled)
 {
     Timer& t = timer(handle);
-    if (enabled && !t.enabled)
+    if (enabled == t.enabled)
+        return;
+    if (enabled)
         t.startMark = m_clock->nowMs();
     t.enabled = enabled;
     schedule();
@@ -45,13 +72,80 @@ void TimerList::setEnabled(int handle, bool enabled)
 
 void TimerList::setActive(bool active)
 {
+    if (active == m_active)
+        return;
     m_active = active;
     schedule();
 }
 
-void TimerList::tick()
+bool TimerList::anyEnabled() const
 {
-    // Placeholder until the scheduling rules land: nothing fires yet.
+    return std::any_of(m_timers.begin(), m_timers.end(), [](const Timer& t) { return t.enabled; });
 }
 
-void TimerList::schedule() {}
+std::optional<qint64> TimerList::earliestDue() const
+{
+    std::optional<qint64> due;
+    if (!m_active)
+        return due;
+    // A timer of interval 0 or less is due at every tick but never asks for one.
+    for (const Timer& t : m_timers) {
+        if (t.enabled && t.interval > 0) {
+            const qint64 at = t.startMark + t.interval - EarlyMargin;
+            if (!due || at < *due)
+                due = at;
+        }
+    }
+    return due;
+}
+
+void TimerList::schedule()
+{
+    const std::optional<qint64> due = earliestDue();
+    if (!due) {
+        m_nextTickAt.reset();
+        m_wake.stop();
+        return;
+    }
+    const qint64 now = m_clock->nowMs();
+    if (!m_nextTickAt)
+        m_spacingFrom = now;
+    qint64 at = std::min(*due, m_spacingFrom + MaxSpacing);
+    at = std::max(at, now);
+    if (m_lastTick)
+        at = std::max(at, *m_lastTick + MinSpacing);
+    m_nextTickAt = at;
+    // Restarting registers a new system timer, which fires even while a handler of the previous
+    // tick still runs a nested event loop; a repeating timer would stay blocked until it returns.
+    m_wake.start(int(std::clamp<qint64>(at - now, 0, MaxSpacing)));
+}
+
+void TimerList::tick()
+{
+    if (!m_active)
+        return;
+    const qint64 now = m_clock->nowMs();
+    m_lastTick = now;
+    m_spacingFrom = now;
+    schedule();
+
+    for (Timer& t : m_timers) {
+        // A handler may have stopped the list (Exit), or changed any timer, before we get here.
+        if (!m_active)
+            return;
+        if (!t.enabled || now - t.startMark < qint64(t.interval) - EarlyMargin)
+            continue;
+        const bool oneShot = !t.cycled;
+        t.startMark = now;
+        if (oneShot)
+            t.enabled = false;
+        // The wake follows the new mark before the handler can open a nested event loop.
+        schedule();
+        const bool ok = !t.handler || catchAndReport(t.handler);
+        if (oneShot && !anyEnabled())
+            setActive(false);
+        // Timers still due wait for the next tick, as if this one had ended here.
+        if (!ok)
+            return;
+    }
+}

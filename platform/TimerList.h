@@ -3,15 +3,20 @@
 #include "platform/Clock.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <array>
 #include <functional>
 #include <memory>
-
-class QTimer;
+#include <optional>
 
 // Twelve numbered timers driven by one tick. Handles 1 to 10 drive the event slots, 11 is the
 // start-up timer and 12 the animation timer.
+//
+// At each tick every armed timer whose period has passed, less EarlyMargin, fires: its start
+// mark becomes the tick's time, a one-shot timer is disarmed, then its handler runs. Ticks come
+// MinSpacing to MaxSpacing apart while an armed timer has a positive interval, and not at all
+// otherwise. An error escaping a handler is reported and ends that tick; the list goes on.
 class TimerList : public QObject
 {
     Q_OBJECT
@@ -21,6 +26,10 @@ public:
     static constexpr int StartTimerHandle = 11;
     static constexpr int AnimAteTimerHandle = 12;
 
+    static constexpr qint64 EarlyMargin = 50;
+    static constexpr qint64 MinSpacing = 100;
+    static constexpr qint64 MaxSpacing = 500;
+
     // Without a clock the list uses a SteadyClock of its own. Built running, all timers disarmed.
     explicit TimerList(Clock* clock = nullptr, QObject* parent = nullptr);
     ~TimerList() override;
@@ -28,10 +37,12 @@ public:
     void setHandler(int handle, std::function<void()> handler);
 
     qint32 interval(int handle) const;
+    // Leaves the start mark where it is.
     void setInterval(int handle, qint32 milliseconds);
     bool isCycled(int handle) const;
     void setCycled(int handle, bool cycled);
     bool isEnabled(int handle) const;
+    // Arming a disarmed timer starts its period now; arming an armed one changes nothing.
     void setEnabled(int handle, bool enabled);
 
     bool isActive() const { return m_active; }
@@ -39,6 +50,9 @@ public:
 
     // Fires every due timer; the list's own waking calls it, tests call it after stepping time.
     void tick();
+
+    // The clock time of the next tick the list has asked to be woken for; none while it sleeps.
+    std::optional<qint64> nextTickAt() const { return m_nextTickAt; }
 
 private:
     struct Timer
@@ -52,10 +66,19 @@ private:
 
     Timer& timer(int handle);
     const Timer& timer(int handle) const;
+    bool anyEnabled() const;
+    std::optional<qint64> earliestDue() const;
     void schedule();
 
     std::unique_ptr<Clock> m_ownClock;
     Clock* m_clock;
     std::array<Timer, TimerCount> m_timers;
     bool m_active = true;
+
+    QTimer m_wake;
+    std::optional<qint64> m_nextTickAt;
+    std::optional<qint64> m_lastTick;
+    // The next tick comes at most MaxSpacing after this: the last tick, or the moment the list
+    // woke up again after sleeping.
+    qint64 m_spacingFrom = 0;
 };

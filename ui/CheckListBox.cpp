@@ -1,25 +1,39 @@
 #include "ui/CheckListBox.h"
 
-CheckListBox::CheckListBox(QWidget* parent) : QListWidget(parent)
+#include <QKeyEvent>
+#include <QScopedValueRollback>
+
+namespace {
+// The mark last reported for a line. itemChanged also comes for text and flag changes and may
+// come for an unchanged mark; comparing with this keeps each report to one real change.
+constexpr int ReportedMarkRole = Qt::UserRole + 1;
+} // namespace
+
+CheckListBox::CheckListBox(QWidget* parent)
+    : QListWidget(parent)
 {
+    setUniformItemSizes(true);
+    // Clicks on the box and Space reach us through the model as itemChanged.
     connect(this, &QListWidget::itemChanged, this, &CheckListBox::onItemChanged);
 }
 
 void CheckListBox::addLine(const QString& text)
 {
-    m_silent = true;
-    auto* line = new QListWidgetItem(text, this);
-    line->setFlags(line->flags() | Qt::ItemIsUserCheckable);
+    auto* line = new QListWidgetItem(text);
+    line->setFlags((line->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsUserTristate);
     line->setCheckState(Qt::Unchecked);
-    m_silent = false;
+    line->setData(ReportedMarkRole, false);
+    line->setSizeHint(QSize(0, LineHeight));
+    addItem(line);
 }
 
 void CheckListBox::setLineText(int index, const QString& text)
 {
-    m_silent = true;
-    item(index)->setText(text);
-    item(index)->setCheckState(Qt::Unchecked);
-    m_silent = false;
+    const QScopedValueRollback silent(m_silent, true);
+    QListWidgetItem* line = item(index);
+    line->setCheckState(Qt::Unchecked);
+    line->setData(ReportedMarkRole, false);
+    line->setText(text);
 }
 
 bool CheckListBox::isChecked(int index) const
@@ -32,8 +46,33 @@ void CheckListBox::setChecked(int index, bool checked)
     item(index)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }
 
-void CheckListBox::onItemChanged(QListWidgetItem* changed)
+void CheckListBox::onItemChanged(QListWidgetItem* line)
 {
-    if (!m_silent)
-        Q_EMIT stateChange(row(changed));
+    if (m_silent)
+        return;
+    const bool checked = line->checkState() == Qt::Checked;
+    if (line->data(ReportedMarkRole).toBool() == checked)
+        return;
+    // Recorded before the report, so a reaction that changes the mark back is reported too.
+    line->setData(ReportedMarkRole, checked);
+    Q_EMIT stateChange(row(line));
+}
+
+void CheckListBox::setAllChecked(bool checked)
+{
+    for (int index = 0; index < count(); ++index)
+        setChecked(index, checked);
+}
+
+void CheckListBox::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Plus) {
+        setAllChecked(true);
+    } else if (event->key() == Qt::Key_Minus) {
+        setAllChecked(false);
+    } else {
+        QListWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
 }

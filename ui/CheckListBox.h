@@ -2,14 +2,17 @@
 
 #include <QListWidget>
 
-// A list whose lines each carry a check mark. Every real change of a mark, by the user or by
-// code, is reported once through stateChange; setting a mark to its current value reports
-// nothing, and setting a line's text removes its mark silently.
+// A list whose lines each carry a check mark. Every real change of a mark, by the user (a left
+// click on the box, Space on the selected line, "+" and "-" for all lines) or by code, is
+// reported once through stateChange; setting a mark to its current value reports nothing, and
+// setting a line's text removes its mark silently.
 class CheckListBox : public QListWidget
 {
     Q_OBJECT
 
 public:
+    static constexpr int LineHeight = 13;
+
     explicit CheckListBox(QWidget* parent = nullptr);
 
     void addLine(const QString& text);
@@ -20,8 +23,12 @@ public:
 Q_SIGNALS:
     void stateChange(int index);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void onItemChanged(QListWidgetItem* item);
+    void setAllChecked(bool checked);
 
     bool m_silent = false;
 };

@@ -1,0 +1,311 @@
+#include "FakeClock.h"
+
+#include "model/Error.h"
+#include "platform/ErrorReport.h"
+#include "platform/TimerList.h"
+
+#include <QEventLoop>
+#include <QTest>
+#include <QTimer>
+
+#include <optional>
+
+namespace {
+// A timer list on a stepped clock whose handlers log the handles they run for.
+struct Fixture
+{
+    FakeClock clock;
+    TimerList list{&clock};
+    QList<int> fired;
+
+    Fixture()
+    {
+        for (int handle = 1; handle <= TimerList::TimerCount; ++handle)
+            list.setHandler(handle, [this, handle] { fired.append(handle); });
+    }
+
+    void arm(int handle, qint32 interval, bool cycled = true)
+    {
+        list.setInterval(handle, interval);
+        list.setCycled(handle, cycled);
+        list.setEnabled(handle, true);
+    }
+    QList<int> tickAt(qint64 at)
+    {
+        clock.now = at;
+        fired.clear();
+        list.tick();
+        return fired;
+    }
+};
+
+const QList<int> none;
+} // namespace
+
+class TestTimerList : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        setErrorPresenter([this](const QString& text) { m_reports.append(text); });
+        m_reports.clear();
+    }
+    void cleanup() { setErrorPresenter(nullptr); }
+
+    void dueWithEarlyMargin_data()
+    {
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<int>("elapsed");
+        QTest::addColumn<bool>("fires");
+        const struct
+        {
+            int interval, elapsed;
+            bool fires;
+        } rows[] = {{1000, 0, false},   {1000, 949, false},      {1000, 950, true},
+                    {1000, 5000, true}, {120000, 119949, false}, {120000, 119950, true},
+                    {0, 0, true},       {-60000, 0, true},       {30, 0, true}};
+        for (const auto& r : rows)
+            QTest::addRow("interval %d after %d", r.interval, r.elapsed)
+                << r.interval << r.elapsed << r.fires;
+    }
+    void dueWithEarlyMargin()
+    {
+        QFETCH(int, interval);
+        QFETCH(int, elapsed);
+        QFETCH(bool, fires);
+        Fixture f;
+        f.arm(1, interval);
+        QCOMPARE(f.tickAt(f.clock.now + elapsed), fires ? QList<int>{1} : none);
+    }
+
+    void periodCountsFromArmingAndFiring()
+    {
+        Fixture f;
+        f.arm(1, 1000);
+        QCOMPARE(f.tickAt(1980), QList<int>{1}); // armed at 1000, fired late at 1980
+        QCOMPARE(f.tickAt(2900), none);          // the next period counts from 1980
+        QCOMPARE(f.tickAt(2930), QList<int>{1});
+
+        // Arming an armed timer changes nothing; disarming and arming restarts the period.
+        f.clock.now = 3500;
+        f.list.setEnabled(1, true);
+        QCOMPARE(f.tickAt(3880), QList<int>{1});
+        f.clock.now = 4500;
+        f.list.setEnabled(1, false);
+        f.list.setEnabled(1, true);
+        QCOMPARE(f.tickAt(4900), none);
+        QCOMPARE(f.tickAt(5450), QList<int>{1});
+    }
+
+    void intervalChangeKeepsStartMark()
+    {
+        Fixture f;
+        f.arm(1, 60000);
+        f.clock.advance(900);
+        f.list.setInterval(1, 1000);
+        QCOMPARE(f.tickAt(f.clock.now + 50), QList<int>{1});
+    }
+
+    void disarmedAndStoppedTimersDoNotFire()
+    {
+        Fixture f;
+        f.arm(1, 1000);
+        f.arm(2, 1000);
+        f.list.setEnabled(2, false);
+        f.list.setActive(false);
+        QCOMPARE(f.tickAt(9000), none);
+        f.list.setActive(true);
+        QCOMPARE(f.tickAt(9100), QList<int>{1});
+    }
+
+    void oneShotIsDisarmedWhileItsHandlerRuns()
+    {
+        Fixture f;
+        std::optional<bool> enabledInHandler;
+        f.list.setHandler(1, [&] { enabledInHandler = f.list.isEnabled(1); });
+        f.arm(1, 1000, false);
+        f.arm(2, 60000);
+        f.tickAt(2000);
+        QCOMPARE(enabledInHandler, std::optional<bool>(false));
+        QVERIFY(!f.list.isEnabled(1));
+        QVERIFY(f.list.isActive());
+        QCOMPARE(f.tickAt(9000), none);
+    }
+
+    // The list stops itself only when a one-shot firing leaves nothing armed, judged after its
+    // handler: a handler that arms another timer keeps it running.
+    void selfStop_data()
+    {
+        QTest::addColumn<bool>("cycled");
+        QTest::addColumn<bool>("handlerArmsAnother");
+        QTest::addColumn<bool>("activeAfter");
+        QTest::newRow("one-shot alone") << false << false << false;
+        QTest::newRow("one-shot arming another") << false << true << true;
+        QTest::newRow("repeating") << true << false << true;
+    }
+    void selfStop()
+    {
+        QFETCH(bool, cycled);
+        QFETCH(bool, handlerArmsAnother);
+        QFETCH(bool, activeAfter);
+        Fixture f;
+        f.list.setHandler(TimerList::StartTimerHandle, [&] {
+            if (handlerArmsAnother)
+                f.arm(TimerList::AnimAteTimerHandle, 1000, false);
+        });
+        f.arm(TimerList::StartTimerHandle, 500, cycled);
+        f.tickAt(1500);
+        QCOMPARE(f.list.isActive(), activeAfter);
+        if (!activeAfter) {
+            QCOMPARE(f.list.nextTickAt(), std::nullopt);
+            f.arm(1, 0); // armed on a stopped list: never fires until the list starts again
+            QCOMPARE(f.tickAt(2000), none);
+        }
+    }
+
+    void stoppingInsideAHandlerEndsTheTick()
+    {
+        Fixture f;
+        f.list.setHandler(1, [&] { f.list.setActive(false); });
+        f.arm(1, 1000);
+        f.arm(2, 1000);
+        QCOMPARE(f.tickAt(5000), none);
+        f.list.setActive(true);
+        QCOMPARE(f.tickAt(5100), QList<int>{2});
+    }
+
+    void errorInHandlerIsReportedAndTheListGoesOn()
+    {
+        Fixture f;
+        int runs = 0;
+        f.list.setHandler(1, [&] {
+            ++runs;
+            throw Error(QStringLiteral("Unable to write to %1").arg(QStringLiteral("x.log")));
+        });
+        f.list.setHandler(3, [&] { throw Error(QStringLiteral("once")); });
+        f.arm(1, 1000);
+        f.arm(2, 1000);
+        f.arm(3, 1000, false);
+
+        QCOMPARE(f.tickAt(2000), none); // timer 2 was due too: it waits for the next tick
+        QCOMPARE(m_reports, QStringList{QStringLiteral("Unable to write to x.log.")});
+        QCOMPARE(f.tickAt(2100), QList<int>{2});
+        QCOMPARE(m_reports.size(), 2); // the one-shot timer 3 failed in its turn
+        QVERIFY(!f.list.isEnabled(3));
+        QVERIFY(f.list.isActive());
+
+        // The failed timer was stamped at 2000: its next period counts from there.
+        QCOMPARE(runs, 1);
+        f.tickAt(2900);
+        QCOMPARE(runs, 1);
+        f.tickAt(2950);
+        QCOMPARE(runs, 2);
+    }
+
+    void periodZeroOnlyRidesOnOtherTicks()
+    {
+        Fixture f;
+        f.arm(5, 0);
+        QCOMPARE(f.list.nextTickAt(), std::nullopt);
+        f.arm(6, -60000);
+        QCOMPARE(f.list.nextTickAt(), std::nullopt);
+
+        f.arm(1, 120000);
+        const std::optional<qint64> wake = f.list.nextTickAt();
+        QVERIFY(wake);
+        QCOMPARE(f.tickAt(*wake), (QList<int>{5, 6}));
+        QCOMPARE(f.tickAt(*f.list.nextTickAt()), (QList<int>{5, 6}));
+
+        f.list.setEnabled(1, false);
+        QCOMPARE(f.list.nextTickAt(), std::nullopt);
+    }
+
+    // Where the list asks to be woken: the earliest due time, never more than MaxSpacing after
+    // the last tick (or after arming, when it slept) and never less than MinSpacing after it.
+    void nextTick_data()
+    {
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<int>("firstWake");
+        QTest::addColumn<int>("wakeAfterFirstTick");
+        const struct
+        {
+            int interval, first, second;
+        } rows[] = {{120000, 500, 1000}, {300, 250, 500}, {100, 50, 150}, {10, 0, 100}};
+        for (const auto& r : rows)
+            QTest::addRow("interval %d", r.interval) << r.interval << r.first << r.second;
+    }
+    void nextTick()
+    {
+        QFETCH(int, interval);
+        QFETCH(int, firstWake);
+        QFETCH(int, wakeAfterFirstTick);
+        Fixture f;
+        const qint64 armed = f.clock.now;
+        f.arm(1, interval);
+        QCOMPARE(f.list.nextTickAt(), std::optional<qint64>(armed + firstWake));
+        f.tickAt(armed + firstWake);
+        QCOMPARE(f.list.nextTickAt(), std::optional<qint64>(armed + wakeAfterFirstTick));
+    }
+
+    void nextTickFollowsArmingBetweenTicks()
+    {
+        Fixture f;
+        f.arm(1, 120000);
+        f.tickAt(1500);
+        QCOMPARE(f.list.nextTickAt(), std::optional<qint64>(2000));
+        f.clock.now = 1520;
+        f.arm(2, 200); // due at 1670, but not within MinSpacing of the tick at 1500
+        QCOMPARE(f.list.nextTickAt(), std::optional<qint64>(1670));
+        f.clock.now = 1530;
+        f.arm(3, 60); // due at once: still waits for MinSpacing
+        QCOMPARE(f.list.nextTickAt(), std::optional<qint64>(1600));
+        f.list.setActive(false);
+        QCOMPARE(f.list.nextTickAt(), std::nullopt);
+        f.list.setActive(true);
+        QCOMPARE(f.list.nextTickAt(), std::optional<qint64>(1600));
+    }
+
+    // The real event loop: a handler that runs a nested loop (as a modal window does) must not
+    // hold up other timers, nor its own next firing.
+    void timersFireInsideANestedLoop()
+    {
+        TimerList list;
+        int depth = 0, maxDepth = 0, otherRuns = 0;
+        bool finished = false, endedByTimers = false;
+        QEventLoop* nested = nullptr;
+        list.setHandler(1, [&] {
+            if (finished)
+                return;
+            maxDepth = std::max(maxDepth, ++depth);
+            if (depth == 1) {
+                QEventLoop loop;
+                nested = &loop;
+                QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+                loop.exec();
+                finished = true;
+            } else if (otherRuns >= 3) {
+                endedByTimers = true;
+                nested->quit();
+            }
+            --depth;
+        });
+        list.setHandler(2, [&] { ++otherRuns; });
+        list.setInterval(1, 150);
+        list.setInterval(2, 150);
+        list.setEnabled(1, true);
+        list.setEnabled(2, true);
+
+        QTRY_VERIFY_WITH_TIMEOUT(finished, 40000);
+        QVERIFY(endedByTimers);
+        QCOMPARE(maxDepth, 2);
+        QVERIFY(otherRuns >= 3);
+    }
+
+private:
+    QStringList m_reports;
+};
+
+QTEST_GUILESS_MAIN(TestTimerList)
+#include "tst_timerlist.moc"

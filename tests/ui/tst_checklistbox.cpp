@@ -1,0 +1,162 @@
+#include "ui/CheckListBox.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
+
+namespace {
+constexpr int LineCount = 4;
+
+QList<int> checkedLines(const CheckListBox& list)
+{
+    QList<int> lines;
+    for (int index = 0; index < list.count(); ++index)
+        if (list.isChecked(index))
+            lines.append(index);
+    return lines;
+}
+
+QPoint checkBoxCentre(CheckListBox& list, int index)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(&list);
+    option.rect = list.visualItemRect(list.item(index));
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    return list.style()
+        ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &list)
+        .center();
+}
+} // namespace
+
+class TestCheckListBox : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_list = std::make_unique<CheckListBox>();
+        for (int index = 0; index < LineCount; ++index)
+            m_list->addLine(QStringLiteral("line %1").arg(index));
+        m_list->resize(200, 120);
+        m_list->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_list.get()));
+        m_list->setCurrentRow(2);
+        m_reports.clear();
+        connect(m_list.get(), &CheckListBox::stateChange, this,
+                [this](int index) { m_reports.append(index); });
+    }
+    void cleanup() { m_list.reset(); }
+
+    void changes_data()
+    {
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<QList<int>>("checkedBefore");
+        QTest::addColumn<QList<int>>("reports");
+        QTest::addColumn<QList<int>>("checkedAfter");
+        const QList<int> none;
+        const struct
+        {
+            const char* gesture;
+            QList<int> before, reports, after;
+        } rows[] = {
+            {"left click on box 1", none, {1}, {1}},
+            {"left click on box 1", {1}, {1}, none},
+            {"left click on text 1", none, none, none},
+            {"right click on box 1", none, none, none},
+            {"Space", none, {2}, {2}},
+            {"Space", {2}, {2}, none},
+            {"+", {1}, {0, 2, 3}, {0, 1, 2, 3}},
+            {"-", {0, 3}, {0, 3}, none},
+            {"code check 3", none, {3}, {3}},
+            {"code check 3", {3}, none, {3}},
+            {"code uncheck 3", none, none, none},
+        };
+        for (const auto& r : rows) {
+            QStringList before;
+            for (int index : r.before)
+                before.append(QString::number(index));
+            QTest::addRow("%s, checked before: %s", r.gesture, qPrintable(before.join(',')))
+                << QString::fromLatin1(r.gesture) << r.before << r.reports << r.after;
+        }
+    }
+    void changes()
+    {
+        QFETCH(QString, gesture);
+        QFETCH(QList<int>, checkedBefore);
+        QFETCH(QList<int>, reports);
+        QFETCH(QList<int>, checkedAfter);
+        for (int index : checkedBefore)
+            m_list->setChecked(index, true);
+        m_reports.clear();
+
+        QWidget* viewport = m_list->viewport();
+        const QRect line1 = m_list->visualItemRect(m_list->item(1));
+        if (gesture == QLatin1String("left click on box 1"))
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, checkBoxCentre(*m_list, 1));
+        else if (gesture == QLatin1String("right click on box 1"))
+            QTest::mouseClick(viewport, Qt::RightButton, {}, checkBoxCentre(*m_list, 1));
+        else if (gesture == QLatin1String("left click on text 1"))
+            QTest::mouseClick(viewport, Qt::LeftButton, {},
+                              QPoint(line1.right() - 5, line1.center().y()));
+        else if (gesture == QLatin1String("Space"))
+            QTest::keyClick(m_list.get(), Qt::Key_Space);
+        else if (gesture == QLatin1String("+"))
+            QTest::keyClick(m_list.get(), Qt::Key_Plus);
+        else if (gesture == QLatin1String("-"))
+            QTest::keyClick(m_list.get(), Qt::Key_Minus);
+        else if (gesture == QLatin1String("code check 3"))
+            m_list->setChecked(3, true);
+        else if (gesture == QLatin1String("code uncheck 3"))
+            m_list->setChecked(3, false);
+        else
+            QFAIL("unknown gesture");
+
+        QCOMPARE(m_reports, reports);
+        QCOMPARE(checkedLines(*m_list), checkedAfter);
+    }
+
+    // A reaction that takes the mark back from inside the report: the change back is reported
+    // once more, and there it ends.
+    void reactionUndoingTheChange()
+    {
+        connect(m_list.get(), &CheckListBox::stateChange, this, [this](int index) {
+            if (index % 2 == 0)
+                m_list->setChecked(index, false);
+        });
+        QTest::keyClick(m_list.get(), Qt::Key_Plus);
+        QCOMPARE(m_reports, (QList<int>{0, 0, 1, 2, 2, 3}));
+        QCOMPARE(checkedLines(*m_list), (QList<int>{1, 3}));
+    }
+
+    void settingTextRemovesTheMarkSilently()
+    {
+        m_list->setChecked(1, true);
+        m_reports.clear();
+        m_list->setLineText(1, QStringLiteral("renamed"));
+        m_list->setLineText(2, QStringLiteral("other"));
+        QCOMPARE(m_reports, QList<int>{});
+        QCOMPARE(m_list->item(1)->text(), QStringLiteral("renamed"));
+        QVERIFY(!m_list->isChecked(1));
+
+        // The silent removal is remembered: checking again is a real change.
+        m_list->setChecked(1, true);
+        QCOMPARE(m_reports, QList<int>{1});
+    }
+
+    void linesAreThirteenPixelsHigh()
+    {
+        QCOMPARE(m_list->visualItemRect(m_list->item(0)).height(), 13);
+        QCOMPARE(m_list->visualItemRect(m_list->item(1)).top(),
+                 m_list->visualItemRect(m_list->item(0)).top() + 13);
+    }
+
+private:
+    std::unique_ptr<CheckListBox> m_list;
+    QList<int> m_reports;
+};
+
+QTEST_MAIN(TestCheckListBox)
+#include "tst_checklistbox.moc"
