@@ -2,8 +2,26 @@
 
 #include <QFrame>
 #include <QListWidget>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+// Every entry 13 pixels high and as wide as the widest, so the list scrolls sideways far enough
+// for any line; one size for all keeps a long log quick to show.
+class TfrmViewLog::EntryDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    int width = 0;
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        return {width, 13};
+    }
+};
 
 TfrmViewLog::TfrmViewLog(QWidget* parent)
     : QDialog(parent)
@@ -31,6 +49,9 @@ TfrmViewLog::TfrmViewLog(QWidget* parent)
     lxViewLog->setObjectName(QStringLiteral("lxViewLog"));
     lxViewLog->setSelectionMode(QAbstractItemView::SingleSelection);
     lxViewLog->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    lxViewLog->setUniformItemSizes(true);
+    m_entryDelegate = new EntryDelegate(lxViewLog);
+    lxViewLog->setItemDelegate(m_entryDelegate);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -44,11 +65,9 @@ TfrmViewLog::TfrmViewLog(QWidget* parent)
 void TfrmViewLog::setLines(const QStringList& lines)
 {
     const QFontMetrics metrics = lxViewLog->fontMetrics();
-    const int extra = metrics.horizontalAdvance(QLatin1Char('x'));
-    lxViewLog->setUpdatesEnabled(false);
-    for (const QString& line : lines) {
-        auto* entry = new QListWidgetItem(line, lxViewLog);
-        entry->setSizeHint(QSize(metrics.horizontalAdvance(line) + extra, 13));
-    }
-    lxViewLog->setUpdatesEnabled(true);
+    int widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    m_entryDelegate->width = widest + metrics.horizontalAdvance(QLatin1Char('x'));
+    lxViewLog->addItems(lines);
 }

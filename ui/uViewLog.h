@@ -16,11 +16,14 @@ class TfrmViewLog : public QDialog
 public:
     explicit TfrmViewLog(QWidget* parent = nullptr);
 
-    // One entry per line, each as wide as its text and one "x", so the list scrolls sideways
-    // far enough to show the widest in full.
+    // One entry per line; the list scrolls sideways as far as the widest line and one "x".
     void setLines(const QStringList& lines);
 
     QFrame* Panel1 = nullptr;
     QToolButton* sbExit = nullptr;
     QListWidget* lxViewLog = nullptr;
+
+private:
+    class EntryDelegate;
+    EntryDelegate* m_entryDelegate = nullptr;
 };
