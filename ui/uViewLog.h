@@ -5,7 +5,6 @@
 
 class QFrame;
 class QListWidget;
-
 class QToolButton;
 
 // The event log viewer: the lines of the log file as they were when it opened, for reading only.
