@@ -45,7 +45,9 @@ private:
 
 QByteArray readAt(QFile& file, quint64 offset, quint64 size)
 {
-    if (size > quint64(MaxReadSize) || !file.seek(qint64(offset)))
+    const quint64 fileSize = quint64(file.size());
+    if (size > quint64(MaxReadSize) || offset > fileSize || size > fileSize - offset ||
+        !file.seek(qint64(offset)))
         return {};
     QByteArray bytes = file.read(qint64(size));
     return quint64(bytes.size()) == size ? bytes : QByteArray();

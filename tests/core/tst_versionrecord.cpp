@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -74,12 +75,18 @@ void VersionRecordTest::fileWithoutRecord_data()
     QTest::newRow("text file") << QByteArray("ProductName=Quillstead\n");
     QTest::newRow("empty file") << QByteArray("");
     QTest::newRow("truncated ELF header") << QByteArray("\177ELF\2\1\1", 7);
+    QByteArray farTable = QByteArray("\177ELF\2\1\1").leftJustified(64, '\0');
+    farTable.replace(0x28, 8, QByteArray(8, '\x7f'));           // section table offset
+    farTable.replace(0x3A, 6, QByteArray("\x40\0\3\0\1\0", 6)); // entry size, count, names
+    QTest::newRow("section table past the end") << farTable;
     QTest::newRow("missing file") << QByteArray("(missing)");
 }
 
 void VersionRecordTest::fileWithoutRecord()
 {
     QFETCH(QByteArray, contents);
+    // A damaged file is simply one without a record: nothing to say about it.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QString fileName = dir.filePath(QStringLiteral("file"));
