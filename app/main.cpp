@@ -9,16 +9,17 @@
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    // No display name: the platform would append it to every window's caption.
     QApplication::setApplicationName(ApplicationTitle);
-    QApplication::setApplicationDisplayName(ApplicationTitle);
     QApplication::setDesktopFileName(QStringLiteral("quillstead"));
     // Hiding every window must not end the tool; only Exit and the main window's close do.
     QApplication::setQuitOnLastWindowClosed(false);
     setErrorPresenter(showErrorBox);
 
+    // Building the main window runs its creation sequence, which reads the settings.
     TForm1 Form1;
+    Form1.show();
     TfrmMsg frmMsg;
     Form1.setNotificationWindow(&frmMsg);
-    Form1.show();
     return QApplication::exec();
 }

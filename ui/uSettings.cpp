@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -42,12 +44,15 @@ TForm1::TForm1(QWidget* parent)
     buildWindow();
     buildTray();
 
+    // An error stops the creation sequence, but a line must still be selected.
     catchAndReport([this] { FormCreate(); });
     if (selectedLine() < 0)
         selectLine(0);
     m_created = true;
+    // A start-up timer that fell due during the reading runs once the event loop is entered,
+    // when the window is shown and the notification window exists.
     if (m_startPassPending)
-        catchAndReport([this] { StartTimerTimer(); });
+        QTimer::singleShot(0, this, [this] { catchAndReport([this] { StartTimerTimer(); }); });
 }
 
 TForm1::~TForm1()
@@ -78,7 +83,8 @@ void TForm1::buildWindow()
     QAction* exit = file->addAction(QStringLiteral("Exit"));
     exit->setObjectName(QStringLiteral("mn1Exit"));
     exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    connect(exit, &QAction::triggered, this, [this] { catchAndReport([this] { mn1ExitClick(); }); });
+    connect(exit, &QAction::triggered, this,
+            [this] { catchAndReport([this] { mn1ExitClick(); }); });
 
     connect(cbAutoTray, &QCheckBox::toggled, this,
             [this] { catchAndReport([this] { cbAutoTrayClick(); }); });
@@ -134,16 +140,18 @@ void TForm1::StartTimerTimer()
     m_scheduler.StartTimerTimer();
 }
 
+// exit() rather than quit(): quit() would first ask every window to close, and a window may
+// refuse.
 void TForm1::mn1ExitClick()
 {
     m_timerList.setActive(false);
-    QCoreApplication::quit();
+    QCoreApplication::exit(0);
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
     event->accept();
-    QCoreApplication::quit();
+    QCoreApplication::exit(0);
 }
 
 // ---- MainView ----
@@ -205,7 +213,15 @@ bool TForm1::autoTray() const
 
 void TForm1::setAutoTray(bool checked)
 {
-    cbAutoTray->setChecked(checked);
+    if (cbAutoTray->isChecked() == checked)
+        return;
+    {
+        const QSignalBlocker blocker(cbAutoTray);
+        cbAutoTray->setChecked(checked);
+    }
+    // Runs the click handler as a click would, but lets a refused write reach the caller: at
+    // start-up it stops the reading.
+    cbAutoTrayClick();
 }
 
 void TForm1::setLastCheckCaption(const QString& text)

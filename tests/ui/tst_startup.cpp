@@ -1,0 +1,248 @@
+#include "config/Settings.h"
+#include "platform/ErrorReport.h"
+#include "platform/TimerList.h"
+#include "tests/core/FileSizeLimit.h"
+#include "tests/core/TestFiles.h"
+#include "ui/CheckListBox.h"
+#include "ui/ErrorBox.h"
+#include "ui/uSettings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <optional>
+
+class tst_Startup : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::optional<QTemporaryDir> m_dir;
+    QStringList m_reports;
+
+    void put(const QByteArray& bytes) { QVERIFY(putFile(Settings::fileName(), bytes)); }
+
+    static QByteArray contents() { return fileContents(Settings::fileName()); }
+
+    static QStringList listTexts(const TForm1& form)
+    {
+        QStringList texts;
+        for (int line = 0; line < form.lxEventList->count(); ++line)
+            texts.append(form.lxEventList->item(line)->text());
+        return texts;
+    }
+
+    // Runs the event loop until the tool ends it; -1 when it does not end within ten seconds.
+    static int runUntilEnd(const std::function<void()>& trigger)
+    {
+        QTimer::singleShot(0, trigger);
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+        watchdog.start(10000);
+        return QCoreApplication::exec();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        // As the tool runs: hiding or closing a window ends nothing by itself.
+        QApplication::setQuitOnLastWindowClosed(false);
+        setErrorPresenter([this](const QString& text) { m_reports.append(text); });
+    }
+
+    void init()
+    {
+        m_dir.emplace();
+        QVERIFY(m_dir->isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->path()));
+        m_reports.clear();
+    }
+
+    void firstStartWithoutSettings()
+    {
+        TForm1 form;
+        QCOMPARE(form.objectName(), QStringLiteral("Form1"));
+        QCOMPARE(form.windowTitle(), QStringLiteral("Quillstead"));
+        QCOMPARE(listTexts(form), QStringList(10, QString()));
+        QCOMPARE(form.selectedLine(), 0);
+        for (int slot = 0; slot < EventTable::SlotCount; ++slot) {
+            QVERIFY(!form.isChecked(slot));
+            QVERIFY(!form.eventTable().record(slot).isDefined());
+            QVERIFY(!form.timerList().isEnabled(slot + 1));
+        }
+        QCOMPARE(form.edLogName->text(), QString());
+        QVERIFY(!form.cbAutoTray->isChecked());
+        TimerList& timers = form.timerList();
+        QVERIFY(timers.isActive());
+        QVERIFY(timers.isEnabled(TimerList::StartTimerHandle));
+        QCOMPARE(timers.interval(TimerList::StartTimerHandle), 500);
+        QVERIFY(!timers.isCycled(TimerList::StartTimerHandle));
+        QVERIFY(m_reports.isEmpty());
+        QVERIFY(!QFile::exists(Settings::fileName()));
+    }
+
+    void startReadsTheSettings()
+    {
+        put("[Quillstead]\nLogFileName=/var/log/watch.log\nAutoTray=1\n"
+            "[Event0]\nCount=2\nItem0=Orders\nItem1=0\n"
+            "[Event3]\nCount=1\nItem0=Export\n");
+        TForm1 form;
+        QCOMPARE(m_reports, QStringList());
+        QStringList expected(10, QString());
+        expected[0] = QStringLiteral("Orders");
+        expected[3] = QStringLiteral("Export");
+        QCOMPARE(listTexts(form), expected);
+        QCOMPARE(form.selectedLine(), 0);
+        QCOMPARE(form.edLogName->text(), QStringLiteral("/var/log/watch.log"));
+        QVERIFY(form.cbAutoTray->isChecked());
+        // Checking the box at start writes the common settings back, nothing else.
+        QCOMPARE(contents(), QByteArray("[Quillstead]\nLogFileName=/var/log/watch.log\n"
+                                        "AutoTray=1\n[Event0]\nCount=2\nItem0=Orders\nItem1=0\n"
+                                        "[Event3]\nCount=1\nItem0=Export\n"));
+    }
+
+    void errorInFormCreate_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("refuseWrites");
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QStringList>("lines");
+
+        QStringList firstOnly(10, QString());
+        firstOnly[0] = QStringLiteral("First");
+        QTest::newRow("damaged section")
+            << QByteArray("[Event0]\nCount=1\nItem0=First\n[Event1]\nCount=abc\nItem0=x\n"
+                          "[Event2]\nCount=1\nItem0=Third\n")
+            << false << QStringLiteral("List index out of bounds (0)") << firstOnly;
+        QTest::newRow("refused write at AutoTray")
+            << QByteArray("[Quillstead]\nAutoTray=1\n[Event0]\nCount=1\nItem0=First\n") << true
+            << QStringLiteral("Unable to write to Quillstead.ini.") << QStringList(10, QString());
+    }
+
+    void errorInFormCreate()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, refuseWrites);
+        QFETCH(QString, report);
+        QFETCH(QStringList, lines);
+        put(file);
+        std::optional<TForm1> form;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (refuseWrites)
+                limit.emplace(8);
+            form.emplace();
+        }
+        QCOMPARE(m_reports, QStringList{report});
+        QCOMPARE(listTexts(*form), lines);
+        QCOMPARE(form->selectedLine(), 0);
+        for (int slot = 1; slot < EventTable::SlotCount; ++slot)
+            QVERIFY(!form->eventTable().record(slot).isDefined());
+        QCOMPARE(contents(), file);
+    }
+
+    void startPassWaitsForTheCreationSequence()
+    {
+        put("[Event0]\nCount=10\nItem0=Orders\nItem1=0\nItem2=/srv/in/*.csv\nItem3=0\nItem4=\n"
+            "Item5=5\nItem6=0\nItem7=1\nItem8=\nItem9=14:05:09\n"
+            "[Event1]\nCount=abc\n");
+        // The damaged section raises an error while the creation sequence runs; the start-up
+        // timer falls due right then.
+        QString lastCheckDuringCreation = QStringLiteral("(not reached)");
+        setErrorPresenter([&](const QString&) {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* form = qobject_cast<TForm1*>(widget)) {
+                    form->StartTimerTimer();
+                    lastCheckDuringCreation = form->eventTable().record(0).line(Field::LastCheck);
+                }
+            }
+        });
+        const auto restore = qScopeGuard(
+            [this] { setErrorPresenter([this](const QString& text) { m_reports.append(text); }); });
+
+        TForm1 form;
+        QCOMPARE(lastCheckDuringCreation, QStringLiteral("14:05:09"));
+        QCOMPARE(form.eventTable().record(0).line(Field::LastCheck), QStringLiteral("14:05:09"));
+        // Once the event loop runs, the start-up pass does its work.
+        QTRY_COMPARE(form.eventTable().record(0).line(Field::LastCheck), QString());
+    }
+
+    void exitStopsTheTimersAndEnds()
+    {
+        TForm1 form;
+        form.show();
+        QCOMPARE(runUntilEnd([&form] { form.mn1ExitClick(); }), 0);
+        QVERIFY(!form.timerList().isActive());
+        QVERIFY(!QFile::exists(Settings::fileName()));
+    }
+
+    void closingTheWindowEnds()
+    {
+        TForm1 form;
+        form.show();
+        QCOMPARE(runUntilEnd([&form] { form.close(); }), 0);
+        QVERIFY(!QFile::exists(Settings::fileName()));
+    }
+
+    void errorReportText_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        const auto row = [](const QString& message, const QString& shown) {
+            QTest::addRow("%s", qPrintable(message)) << message << shown;
+        };
+        row(QStringLiteral("Unable to write to Quillstead.ini"),
+            QStringLiteral("Unable to write to Quillstead.ini."));
+        row(QStringLiteral("List index out of bounds (3)"),
+            QStringLiteral("List index out of bounds (3)"));
+        row(QStringLiteral("Ends with a full stop."), QStringLiteral("Ends with a full stop."));
+        row(QStringLiteral("Ends with a dash -"), QStringLiteral("Ends with a dash -"));
+        row(QStringLiteral("Ends with a slash /"), QStringLiteral("Ends with a slash /."));
+        row(QStringLiteral("Ends with \u00fc"), QStringLiteral("Ends with \u00fc."));
+        row(QString(), QString());
+    }
+
+    void errorReportText()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(::errorReportText(message), shown);
+    }
+
+    void errorBoxShowsPlainText()
+    {
+        QString caption;
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        Qt::TextFormat format = Qt::AutoText;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            caption = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            buttons = box->standardButtons();
+            format = box->textFormat();
+            box->accept();
+        });
+        showErrorBox(QStringLiteral("<b>Not bold</b>."));
+        QCOMPARE(caption, QStringLiteral("Quillstead"));
+        QCOMPARE(text, QStringLiteral("<b>Not bold</b>."));
+        QCOMPARE(icon, QMessageBox::Critical);
+        QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(format, Qt::PlainText);
+    }
+};
+
+QTEST_MAIN(tst_Startup)
+#include "tst_startup.moc"
