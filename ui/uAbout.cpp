@@ -2,12 +2,11 @@
 
 #include "platform/Application.h"
 #include "platform/VersionRecord.h"
+#include "ui/FlatButton.h"
+#include "ui/HoverLabel.h"
 #include "ui/TrayIcon.h"
 
-#include <QEvent>
 #include <QFrame>
-#include <QLabel>
-#include <QToolButton>
 #include <QUrl>
 
 TAboutBox::TAboutBox(QWidget* parent)
@@ -19,8 +18,9 @@ TAboutBox::TAboutBox(QWidget* parent)
     // button even while the main window is hidden.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    QFont designFont = font();
+    QFont designFont(QStringLiteral("MS Sans Serif"));
     designFont.setPixelSize(11);
+    designFont.setStyleHint(QFont::SansSerif);
     setFont(designFont);
     setFixedSize(298, 207);
 
@@ -44,12 +44,10 @@ TAboutBox::TAboutBox(QWidget* parent)
     lbComments->setWordWrap(true);
 
     // Looks like a link and leads nowhere.
-    sbURL = new QToolButton(Panel1);
+    sbURL = new FlatButton(QUrl(QStringLiteral(QUILLSTEAD_HOMEPAGE)).host(), QPixmap(), 0, Panel1);
     sbURL->setObjectName(QStringLiteral("sbURL"));
     sbURL->setGeometry(136, 76, 137, 25);
-    sbURL->setAutoRaise(true);
     sbURL->setCursor(Qt::PointingHandCursor);
-    sbURL->setText(QUrl(QStringLiteral(QUILLSTEAD_HOMEPAGE)).host());
     QFont linkFont = sbURL->font();
     linkFont.setUnderline(true);
     sbURL->setFont(linkFont);
@@ -57,22 +55,23 @@ TAboutBox::TAboutBox(QWidget* parent)
     linkPalette.setColor(QPalette::ButtonText, Qt::blue);
     sbURL->setPalette(linkPalette);
 
-    sbOK = new QToolButton(this);
+    sbOK = new FlatButton(QStringLiteral("&OK"), QPixmap(), 0, this);
     sbOK->setObjectName(QStringLiteral("sbOK"));
-    sbOK->setText(QStringLiteral("&OK"));
-    sbOK->setAutoRaise(true);
     sbOK->setGeometry(122, 176, 71, 25);
-    connect(sbOK, &QToolButton::clicked, this, &QDialog::accept);
+    connect(sbOK, &QAbstractButton::clicked, this, &QDialog::accept);
 }
 
-QLabel* TAboutBox::addLabel(const char* name, const QRect& place, Qt::Alignment alignment)
+HoverLabel* TAboutBox::addLabel(const char* name, const QRect& place, Qt::Alignment alignment)
 {
-    auto* label = new QLabel(Panel1);
+    auto* label = new HoverLabel(QString(), Panel1);
     label->setObjectName(QLatin1String(name));
     label->setGeometry(place);
     label->setAlignment(alignment | Qt::AlignTop);
     label->setTextFormat(Qt::PlainText);
-    label->installEventFilter(this);
+    connect(label, &HoverLabel::mouseEnter, this,
+            [this, label] { lbProductNameMouseEnter(label); });
+    connect(label, &HoverLabel::mouseLeave, this,
+            [this, label] { lbProductNameMouseLeave(label); });
     lbProductNameMouseLeave(label);
     return label;
 }
@@ -101,15 +100,4 @@ void TAboutBox::lbProductNameMouseLeave(QLabel* label)
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Qt::black);
     label->setPalette(palette);
-}
-
-bool TAboutBox::eventFilter(QObject* watched, QEvent* event)
-{
-    if (auto* label = qobject_cast<QLabel*>(watched)) {
-        if (event->type() == QEvent::Enter)
-            lbProductNameMouseEnter(label);
-        else if (event->type() == QEvent::Leave)
-            lbProductNameMouseLeave(label);
-    }
-    return QDialog::eventFilter(watched, event);
 }

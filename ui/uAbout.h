@@ -2,9 +2,10 @@
 
 #include <QDialog>
 
+class FlatButton;
+class HoverLabel;
 class QFrame;
 class QLabel;
-class QToolButton;
 
 // The About box: product name, version, copyright and comments from an executable's version
 // record.
@@ -23,17 +24,14 @@ public:
 
     QFrame* Panel1 = nullptr;
     QLabel* Image1 = nullptr;
-    QLabel* lbProductName = nullptr;
-    QLabel* lbVersion = nullptr;
-    QLabel* lbCopyright = nullptr;
-    QLabel* RxLabel1 = nullptr;
-    QToolButton* sbURL = nullptr;
-    QLabel* lbComments = nullptr;
-    QToolButton* sbOK = nullptr;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    HoverLabel* lbProductName = nullptr;
+    HoverLabel* lbVersion = nullptr;
+    HoverLabel* lbCopyright = nullptr;
+    HoverLabel* RxLabel1 = nullptr;
+    FlatButton* sbURL = nullptr;
+    HoverLabel* lbComments = nullptr;
+    FlatButton* sbOK = nullptr;
 
 private:
-    QLabel* addLabel(const char* name, const QRect& place, Qt::Alignment alignment);
+    HoverLabel* addLabel(const char* name, const QRect& place, Qt::Alignment alignment);
 };

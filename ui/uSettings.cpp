@@ -4,6 +4,14 @@
 #include "platform/ErrorReport.h"
 #include "platform/TextFile.h"
 #include "ui/CheckListBox.h"
+#include "ui/EditButton.h"
+#include "ui/FileDialog.h"
+#include "ui/FlatButton.h"
+#include "ui/FlatMenuStyle.h"
+#include "ui/HoverLabel.h"
+#include "ui/Pictures.h"
+#include "ui/RadioGroup.h"
+#include "ui/SpinEdit.h"
 #include "ui/TrayIcon.h"
 #include "ui/uAbout.h"
 #include "ui/uViewLog.h"
@@ -13,13 +21,15 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QRadioButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <cstdio>
 
@@ -60,45 +70,291 @@ TForm1::~TForm1()
     m_timerList.setActive(false);
 }
 
+namespace {
+
+// The designed outer size includes a frame of 4-pixel borders and a 19-pixel caption; on X11
+// the window manager draws the frame, so the window itself is the menu bar and the client area.
+constexpr int OuterWidth = 538;
+constexpr int OuterHeight = 332;
+constexpr int FrameBorder = 4;
+constexpr int CaptionHeight = 19;
+constexpr int MenuBarHeight = 19;
+constexpr int ClientWidth = OuterWidth - 2 * FrameBorder;
+constexpr int ClientHeight = OuterHeight - 2 * FrameBorder - CaptionHeight - MenuBarHeight;
+
+const QColor HoverColour = Qt::blue;
+const QColor ModifiedColour = Qt::blue;
+
+template <typename Widget>
+Widget* placed(Widget* widget, const QString& name, const QString& accessibleName,
+               const QRect& place)
+{
+    widget->setObjectName(name);
+    widget->setAccessibleName(accessibleName);
+    widget->setGeometry(place);
+    return widget;
+}
+
+// A slot that runs a handler of the window and reports whatever escapes it.
+auto reporting(TForm1* form, void (TForm1::*handler)())
+{
+    return [form, handler] { catchAndReport([form, handler] { (form->*handler)(); }); };
+}
+
+QFrame* panel(const QString& name, const QString& accessibleName, QFrame::Shape shape,
+              QFrame::Shadow shadow, QWidget* parent, const QRect& place)
+{
+    auto* frame = placed(new QFrame(parent), name, accessibleName, place);
+    frame->setFrameShape(shape);
+    frame->setFrameShadow(shadow);
+    frame->setLineWidth(1);
+    frame->setMidLineWidth(0);
+    return frame;
+}
+
+void setCaptionLook(QWidget* widget, bool bold, const QColor& colour)
+{
+    QFont font = widget->font();
+    font.setBold(bold);
+    widget->setFont(font);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::ButtonText, colour);
+    widget->setPalette(palette);
+}
+
+void setTextColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+const char* flag(bool checked)
+{
+    return checked ? "1" : "0";
+}
+
+} // namespace
+
 void TForm1::buildWindow()
 {
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    lxEventList = new CheckListBox(central);
-    lxEventList->setObjectName(QStringLiteral("lxEventList"));
-    edLogName = new QLineEdit(central);
-    edLogName->setObjectName(QStringLiteral("edLogName"));
-    cbAutoTray = new QCheckBox(QStringLiteral("Autotray"), central);
-    cbAutoTray->setObjectName(QStringLiteral("cbAutoTray"));
-    lbLastCheck = new QLabel(central);
-    lbLastCheck->setObjectName(QStringLiteral("lbLastCheck"));
-    layout->addWidget(lxEventList);
-    layout->addWidget(lbLastCheck);
-    layout->addWidget(edLogName);
-    layout->addWidget(cbAutoTray);
-    setCentralWidget(central);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    // Where the design face is missing, prefer faces of about its width, so captions fit the
+    // designed places.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Microsoft Sans Serif"),
+                                QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                                QStringLiteral("Arial"), QStringLiteral("DejaVu Sans Condensed")});
+    QFont designFont(QStringLiteral("MS Sans Serif"));
+    designFont.setPixelSize(11);
+    designFont.setStyleHint(QFont::SansSerif);
+    setFont(designFont);
 
-    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
+
+    Panel3 = panel(QStringLiteral("Panel3"), QStringLiteral("Events"), QFrame::Panel,
+                   QFrame::Raised, client, QRect(8, 4, 217, 181));
+    lxEventList = placed(new CheckListBox(Panel3), QStringLiteral("lxEventList"),
+                         QStringLiteral("Event list"), Panel3->contentsRect());
+    lxEventList->setSelectionMode(QAbstractItemView::SingleSelection);
+    lxEventList->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    buildEditor();
+    buildCommonSettings();
+    buildMenus();
+
+    // The tab order runs through the editor, then the common settings, then the list.
+    QWidget* const tabOrder[] = {edEventName,
+                                 cbAutoStart,
+                                 cbCycled,
+                                 edFileName,
+                                 rbFileExists->item(0),
+                                 rbFileExists->item(1),
+                                 edPeriod,
+                                 cbMessageBox,
+                                 edPlayName,
+                                 edAction,
+                                 edLogName,
+                                 cbAutoTray,
+                                 lxEventList};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    lxEventList->setFocus();
+
+    // A selection made by the user is the list's click; one made by code runs nothing.
+    connect(lxEventList, &QListWidget::currentRowChanged, this, [this] {
+        if (!m_selectingLine)
+            catchAndReport([this] { lxEventListClick(); });
+    });
+    // Exactly one line stays selected: a click beside the lines or a Ctrl+click cannot clear it.
+    connect(lxEventList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!lxEventList->selectionModel()->hasSelection() && lxEventList->currentItem())
+            lxEventList->currentItem()->setSelected(true);
+    });
+    connect(lxEventList, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { pm1->popup(lxEventList->viewport()->mapToGlobal(at)); });
+
+    resize(ClientWidth, MenuBarHeight + ClientHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - QPoint(OuterWidth / 2, OuterHeight / 2));
+}
+
+HoverLabel* TForm1::addLabel(const QString& name, const QString& caption, QWidget* parent,
+                             const QRect& place)
+{
+    auto* label = placed(new HoverLabel(caption, parent), name, caption, place);
+    connect(label, &HoverLabel::mouseEnter, this, [this, label] { RxLabel7MouseEnter(label); });
+    connect(label, &HoverLabel::mouseLeave, this, [this, label] { RxLabel7MouseLeave(label); });
+    return label;
+}
+
+void TForm1::buildEditor()
+{
+    Panel1 = panel(QStringLiteral("Panel1"), QStringLiteral("Event editor"), QFrame::Box,
+                   QFrame::Sunken, centralWidget(), QRect(232, 4, 293, 273));
+    const auto changed = reporting(this, &TForm1::edEventNameChange);
+    const auto checkBox = [this, &changed](const QString& name, const QString& caption,
+                                           const QRect& place) {
+        auto* box = placed(new QCheckBox(caption, Panel1), name, caption, place);
+        connect(box, &QCheckBox::toggled, this, changed);
+        return box;
+    };
+    const auto picker = [this, &changed](const QString& name, const QString& caption,
+                                         const QRect& place, void (TForm1::*buttonClick)()) {
+        auto* field = placed(new EditButton(openFolderPicture(), Panel1), name, caption, place);
+        connect(field, &QLineEdit::textChanged, this, changed);
+        connect(field, &EditButton::buttonClick, this, reporting(this, buttonClick));
+        return field;
+    };
+
+    addLabel(QStringLiteral("RxLabel7"), QStringLiteral("Event name"), Panel1,
+             QRect(8, 16, 70, 13));
+    edEventName = placed(new QLineEdit(Panel1), QStringLiteral("edEventName"),
+                         QStringLiteral("Event name"), QRect(80, 12, 201, 21));
+    connect(edEventName, &QLineEdit::textChanged, this, changed);
+    cbAutoStart = checkBox(QStringLiteral("cbAutoStart"), QStringLiteral("Autostart"),
+                           QRect(80, 40, 101, 21));
+    cbCycled =
+        checkBox(QStringLiteral("cbCycled"), QStringLiteral("Cycle"), QRect(184, 40, 101, 21));
+
+    addLabel(QStringLiteral("RxLabel3"), QStringLiteral("Filename"), Panel1, QRect(8, 72, 70, 13));
+    edFileName = picker(QStringLiteral("edFileName"), QStringLiteral("Filename"),
+                        QRect(80, 68, 201, 21), &TForm1::edFileNameButtonClick);
+    rbFileExists = placed(
+        new RadioGroup(QStringLiteral("Checking"),
+                       {QStringLiteral("file existence"), QStringLiteral("file absence")}, Panel1),
+        QStringLiteral("rbFileExists"), QStringLiteral("Checking"), QRect(80, 92, 201, 35));
+    rbFileExists->setItemIndex(0);
+    connect(rbFileExists, &RadioGroup::click, this, changed);
+
+    addLabel(QStringLiteral("RxLabel4"), QStringLiteral("Period (m.)"), Panel1,
+             QRect(8, 140, 70, 13));
+    edPeriod = placed(new SpinEdit(Panel1), QStringLiteral("edPeriod"),
+                      QStringLiteral("Period (m.)"), QRect(80, 136, 65, 21));
+    edPeriod->setAlignment(Qt::AlignCenter);
+    connect(edPeriod, &QLineEdit::textChanged, this, changed);
+    cbMessageBox = checkBox(QStringLiteral("cbMessageBox"), QStringLiteral("Message box"),
+                            QRect(184, 136, 101, 21));
+
+    addLabel(QStringLiteral("RxLabel1"), QStringLiteral("Play"), Panel1, QRect(8, 172, 70, 13));
+    edPlayName = picker(QStringLiteral("edPlayName"), QStringLiteral("Play"),
+                        QRect(80, 168, 201, 21), &TForm1::edPlayNameButtonClick);
+    addLabel(QStringLiteral("RxLabel5"), QStringLiteral("Execute"), Panel1, QRect(8, 204, 70, 13));
+    edAction = picker(QStringLiteral("edAction"), QStringLiteral("Execute"),
+                      QRect(80, 200, 201, 21), &TForm1::edActionButtonClick);
+
+    addLabel(QStringLiteral("RxLabel2"), QStringLiteral("Latest check"), Panel1,
+             QRect(8, 244, 74, 13));
+    lbLastCheck =
+        addLabel(QStringLiteral("lbLastCheck"), QString(), Panel1, QRect(84, 244, 73, 13));
+    lbLastCheck->setAccessibleName(QStringLiteral("Latest check time"));
+
+    sbSave = placed(new FlatButton(QStringLiteral("&Save"), diskettePicture(), 8, Panel1),
+                    QStringLiteral("sbSave"), QStringLiteral("Save"), QRect(212, 236, 69, 25));
+    connect(sbSave, &QAbstractButton::clicked, this, reporting(this, &TForm1::sbSaveClick));
+}
+
+void TForm1::buildCommonSettings()
+{
+    Panel2 = panel(QStringLiteral("Panel2"), QStringLiteral("Common settings"), QFrame::Box,
+                   QFrame::Sunken, centralWidget(), QRect(8, 192, 217, 85));
+    addLabel(QStringLiteral("RxLabel6"), QStringLiteral("Log file"), Panel2, QRect(8, 4, 197, 13))
+        ->setAlignment(Qt::AlignCenter);
+
+    auto* logName = placed(new EditButton(openFolderPicture(), Panel2), QStringLiteral("edLogName"),
+                           QStringLiteral("Log file"), QRect(8, 20, 201, 21));
+    connect(logName, &EditButton::buttonClick, this,
+            reporting(this, &TForm1::edLogNameButtonClick));
+    connect(logName, &EditButton::exited, this, reporting(this, &TForm1::edLogNameExit));
+    edLogName = logName;
+
+    cbAutoTray =
+        placed(new QCheckBox(QStringLiteral("Autotray"), Panel2), QStringLiteral("cbAutoTray"),
+               QStringLiteral("Autotray"), QRect(8, 52, 101, 21));
+    connect(cbAutoTray, &QCheckBox::toggled, this, reporting(this, &TForm1::cbAutoTrayClick));
+
+    sbStopPlay =
+        placed(new FlatButton(QStringLiteral("Stop play"), stopPlayPicture(), 3, Panel2),
+               QStringLiteral("sbStopPlay"), QStringLiteral("Stop play"), QRect(124, 48, 85, 25));
+    connect(sbStopPlay, &QAbstractButton::clicked, this, reporting(this, &TForm1::sbStopPlayClick));
+}
+
+void TForm1::buildMenus()
+{
+    m_menuStyle = new FlatMenuStyle;
+    m_menuStyle->setParent(this);
+    QMenuBar* mn1 = menuBar();
+    mn1->setObjectName(QStringLiteral("mn1"));
+    mn1->setFixedHeight(MenuBarHeight);
+    mn1->setStyle(m_menuStyle);
+
+    const auto bind = [this](QAction* action, const QString& name, void (TForm1::*handler)()) {
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, reporting(this, handler));
+        return action;
+    };
+
+    QMenu* file = mn1->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("File1"));
-    QAction* exit = file->addAction(QStringLiteral("Exit"));
-    exit->setObjectName(QStringLiteral("mn1Exit"));
-    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    connect(exit, &QAction::triggered, this,
-            [this] { catchAndReport([this] { mn1ExitClick(); }); });
+    file->setStyle(m_menuStyle);
+    file->setFont(font());
+    bind(file->addAction(QStringLiteral("Event list")), QStringLiteral("mn1EventList"),
+         &TForm1::mn1EventListClick);
+    bind(file->addAction(QStringLiteral("Event log")), QStringLiteral("Viewlog1"),
+         &TForm1::Viewlog1Click);
+    file->addSeparator();
+    bind(file->addAction(QStringLiteral("Stop play")), QStringLiteral("mn1Stopplay"),
+         &TForm1::sbStopPlayClick);
+    bind(file->addAction(QStringLiteral("Save")), QStringLiteral("mn1Save"), &TForm1::sbSaveClick);
+    file->addSeparator();
+    bind(file->addAction(QStringLiteral("Exit")), QStringLiteral("mn1Exit"), &TForm1::mn1ExitClick)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    bind(mn1->addAction(QStringLiteral("Hide")), QStringLiteral("mn1Hide"), &TForm1::mn1HideClick);
+    bind(mn1->addAction(QStringLiteral("About")), QStringLiteral("mn1About"),
+         &TForm1::mn1AboutClick);
 
-    connect(cbAutoTray, &QCheckBox::toggled, this,
-            [this] { catchAndReport([this] { cbAutoTrayClick(); }); });
+    pm1 = new QMenu(this);
+    pm1->setObjectName(QStringLiteral("pm1"));
+    pm1->setStyle(m_menuStyle);
+    pm1->setFont(font());
+    bind(pm1->addAction(QStringLiteral("Clear")), QStringLiteral("pm1DeleteEvent"),
+         &TForm1::pm1DeleteEventClick);
 }
 
 void TForm1::buildTray()
 {
     pm2 = new QMenu(this);
     pm2->setObjectName(QStringLiteral("pm2"));
+    pm2->setStyle(m_menuStyle);
+    pm2->setFont(font());
     const auto addItem = [this](const char* name, const char* caption, void (TForm1::*handler)()) {
         QAction* item = pm2->addAction(QLatin1String(caption));
         item->setObjectName(QLatin1String(name));
-        connect(item, &QAction::triggered, this,
-                [this, handler] { catchAndReport([this, handler] { (this->*handler)(); }); });
+        connect(item, &QAction::triggered, this, reporting(this, handler));
     };
     addItem("pm2Restore", "Restore", &TForm1::pm2RestoreClick);
     addItem("Eventlist1", "Event list", &TForm1::mn1EventListClick);
@@ -109,8 +365,7 @@ void TForm1::buildTray()
 
     RxTray = new TrayIcon(this);
     RxTray->setContextMenu(pm2);
-    connect(RxTray, &TrayIcon::doubleClicked, this,
-            [this] { catchAndReport([this] { pm2RestoreClick(); }); });
+    connect(RxTray, &TrayIcon::doubleClicked, this, reporting(this, &TForm1::pm2RestoreClick));
     RxTray->show();
 }
 
@@ -183,7 +438,9 @@ int TForm1::selectedLine() const
 
 void TForm1::selectLine(int slot)
 {
+    m_selectingLine = true;
     lxEventList->setCurrentRow(slot);
+    m_selectingLine = false;
 }
 
 void TForm1::attachStateChange()
@@ -260,17 +517,148 @@ void TForm1::mn1HideClick()
 
 // ---- Editor ----
 
-void TForm1::FillPanel1() {}
+void TForm1::FillPanel1()
+{
+    const EventRecord& record = m_table.record(selectedLine());
+    if (record.isDefined()) {
+        edEventName->setText(record.line(Field::Name));
+        cbAutoStart->setChecked(record.line(Field::AutoStart) == QLatin1String("1"));
+        edFileName->setText(record.line(Field::FileName));
+        rbFileExists->setItemIndex(record.line(Field::CheckMode) == QLatin1String("0") ? 0 : 1);
+        edAction->setText(record.line(Field::Action));
+        edPeriod->setText(record.line(Field::Period));
+        cbMessageBox->setChecked(record.line(Field::MessageBox) == QLatin1String("1"));
+        cbCycled->setChecked(record.line(Field::Cycled) != QLatin1String("0"));
+        edPlayName->setText(record.line(Field::PlayName));
+        lbLastCheck->setText(record.line(Field::LastCheck));
+    } else {
+        Panel1Clear();
+    }
+    sbSaveToBlack();
+}
 
-void TForm1::Panel1Clear() {}
+void TForm1::Panel1Clear()
+{
+    edEventName->clear();
+    cbAutoStart->setChecked(false);
+    edFileName->clear();
+    edAction->clear();
+    edPeriod->clear();
+    cbMessageBox->setChecked(false);
+    rbFileExists->setItemIndex(0);
+    cbCycled->setChecked(false);
+    edPlayName->clear();
+    lbLastCheck->clear();
+}
 
-void TForm1::edEventNameChange() {}
+void TForm1::edEventNameChange()
+{
+    setCaptionLook(sbSave, true, ModifiedColour);
+}
 
-void TForm1::sbSaveToBlack() {}
+void TForm1::sbSaveToBlack()
+{
+    setCaptionLook(sbSave, false, Qt::black);
+}
 
-void TForm1::sbSaveClick() {}
+void TForm1::sbSaveClick()
+{
+    const int i = selectedLine();
+    EventRecord& record = m_table.record(i);
+    record.clear();
+    record.append(edEventName->text());
+    record.append(QLatin1String(flag(cbAutoStart->isChecked())));
+    record.append(edFileName->text());
+    record.append(QString::number(rbFileExists->itemIndex()));
+    record.append(edAction->text());
+    record.append(edPeriod->text());
+    record.append(QLatin1String(flag(cbMessageBox->isChecked())));
+    record.append(QLatin1String(flag(cbCycled->isChecked())));
+    record.append(edPlayName->text());
+    record.append(QString());
+    setLineText(i, edEventName->text());
+    WriteIni();
+    selectLine(i);
+    FillPanel1();
+    setChecked(i, false);
+    lxEventListStateChange(i);
+    sbSaveToBlack();
+}
 
-void TForm1::pm1DeleteEventClick() {}
+void TForm1::pm1DeleteEventClick()
+{
+    const int i = selectedLine();
+    EventRecord& record = m_table.record(i);
+    if (!record.isDefined())
+        return;
+    record.clear();
+    m_timerList.setEnabled(i + 1, false);
+    FillPanel1();
+    setLineText(i, QString());
+    selectLine(i);
+    WriteIni();
+}
+
+// The dialogs are built at their first use: a file dialog writes Qt's own state file when it is
+// destroyed, and a start that opens no dialog writes nothing but the settings.
+FileDialog* TForm1::saveDialog()
+{
+    if (!SaveDlg1) {
+        SaveDlg1 = new FileDialog(this, QStringLiteral("Select file"));
+        SaveDlg1->setObjectName(QStringLiteral("SaveDlg1"));
+        SaveDlg1->setAcceptMode(QFileDialog::AcceptSave);
+        SaveDlg1->setFileMode(QFileDialog::AnyFile);
+        SaveDlg1->setOptions(QFileDialog::DontConfirmOverwrite |
+                             QFileDialog::HideNameFilterDetails);
+        SaveDlg1->setPathMustExist(true);
+        // With the details hidden, the text before the last pattern group is what the list shows.
+        SaveDlg1->setNameFilters({QStringLiteral("Any files/dirs (*) (*)"),
+                                  QStringLiteral("Any files with extensions (*.*) (*.*)")});
+    }
+    return SaveDlg1;
+}
+
+FileDialog* TForm1::openDialog()
+{
+    if (!OpDlg1) {
+        OpDlg1 = new FileDialog(this, QStringLiteral("Select file"));
+        OpDlg1->setObjectName(QStringLiteral("OpDlg1"));
+        OpDlg1->setAcceptMode(QFileDialog::AcceptOpen);
+        // The chosen file need not exist.
+        OpDlg1->setFileMode(QFileDialog::AnyFile);
+        OpDlg1->setOptions(QFileDialog::HideNameFilterDetails);
+        OpDlg1->setNameFilters({QStringLiteral("*.* (*.*)")});
+    }
+    return OpDlg1;
+}
+
+void TForm1::pickFile(FileDialog* dialog, QLineEdit* field)
+{
+    dialog->setFileName(field->text());
+    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+        field->setText(dialog->selectedFiles().constFirst());
+}
+
+void TForm1::edFileNameButtonClick()
+{
+    pickFile(saveDialog(), edFileName);
+}
+
+void TForm1::edPlayNameButtonClick()
+{
+    pickFile(openDialog(), edPlayName);
+}
+
+void TForm1::edActionButtonClick()
+{
+    pickFile(openDialog(), edAction);
+}
+
+void TForm1::edLogNameButtonClick()
+{
+    pickFile(openDialog(), edLogName);
+    WriteCommonIni();
+}
 
 void TForm1::edLogNameExit()
 {
@@ -280,6 +668,16 @@ void TForm1::edLogNameExit()
 void TForm1::cbAutoTrayClick()
 {
     WriteCommonIni();
+}
+
+void TForm1::RxLabel7MouseEnter(QLabel* label)
+{
+    setTextColour(label, HoverColour);
+}
+
+void TForm1::RxLabel7MouseLeave(QLabel* label)
+{
+    setTextColour(label, Qt::black);
 }
 
 // ---- Notification and sound ----

@@ -12,10 +12,18 @@
 #include <QMainWindow>
 
 class CheckListBox;
+class EditButton;
+class FileDialog;
+class FlatButton;
+class FlatMenuStyle;
+class HoverLabel;
 class QCheckBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class RadioGroup;
+class SpinEdit;
 class TfrmMsg;
 class TrayIcon;
 
@@ -78,8 +86,14 @@ public:
     void sbSaveToBlack();
     void sbSaveClick();
     void pm1DeleteEventClick();
+    void edFileNameButtonClick();
+    void edPlayNameButtonClick();
+    void edActionButtonClick();
+    void edLogNameButtonClick();
     void edLogNameExit();
     void cbAutoTrayClick();
+    void RxLabel7MouseEnter(QLabel* label);
+    void RxLabel7MouseLeave(QLabel* label);
 
     // Notification and sound
     void mn1EventListClick();
@@ -105,7 +119,37 @@ protected:
 
 private:
     void buildWindow();
+    void buildEditor();
+    void buildCommonSettings();
+    void buildMenus();
     void buildTray();
+    HoverLabel* addLabel(const QString& name, const QString& caption, QWidget* panel,
+                         const QRect& place);
+    FileDialog* saveDialog();
+    FileDialog* openDialog();
+    // Runs a file dialog on a field: its text is the initial name, a confirmed name replaces it.
+    void pickFile(FileDialog* dialog, QLineEdit* field);
+
+    // Editor and common settings
+    QFrame* Panel1 = nullptr;
+    QFrame* Panel2 = nullptr;
+    QFrame* Panel3 = nullptr;
+    QLineEdit* edEventName = nullptr;
+    QCheckBox* cbAutoStart = nullptr;
+    QCheckBox* cbCycled = nullptr;
+    EditButton* edFileName = nullptr;
+    RadioGroup* rbFileExists = nullptr;
+    SpinEdit* edPeriod = nullptr;
+    QCheckBox* cbMessageBox = nullptr;
+    EditButton* edPlayName = nullptr;
+    EditButton* edAction = nullptr;
+    FlatButton* sbSave = nullptr;
+    FlatButton* sbStopPlay = nullptr;
+    FileDialog* SaveDlg1 = nullptr;
+    FileDialog* OpDlg1 = nullptr;
+    QMenu* pm1 = nullptr;
+    FlatMenuStyle* m_menuStyle = nullptr;
+    bool m_selectingLine = false;
 
     EventTable m_table;
     TimerList m_timerList;

@@ -1,9 +1,10 @@
 #include "ui/uViewLog.h"
 
+#include "ui/FlatButton.h"
+
 #include <QFrame>
 #include <QListWidget>
 #include <QStyledItemDelegate>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -30,20 +31,19 @@ TfrmViewLog::TfrmViewLog(QWidget* parent)
     setWindowTitle(QStringLiteral("Quillstead event log"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    QFont designFont = font();
+    QFont designFont(QStringLiteral("MS Sans Serif"));
     designFont.setPixelSize(11);
+    designFont.setStyleHint(QFont::SansSerif);
     setFont(designFont);
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setFixedHeight(29);
-    sbExit = new QToolButton(Panel1);
+    sbExit = new FlatButton(QStringLiteral("E&xit"), QPixmap(), 0, Panel1);
     sbExit->setObjectName(QStringLiteral("sbExit"));
-    sbExit->setText(QStringLiteral("E&xit"));
-    sbExit->setAutoRaise(true);
     sbExit->setGeometry(8, 4, 65, 21);
-    connect(sbExit, &QToolButton::clicked, this, &QDialog::reject);
+    connect(sbExit, &QAbstractButton::clicked, this, &QDialog::reject);
 
     lxViewLog = new QListWidget(this);
     lxViewLog->setObjectName(QStringLiteral("lxViewLog"));

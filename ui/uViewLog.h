@@ -3,9 +3,9 @@
 #include <QDialog>
 #include <QStringList>
 
+class FlatButton;
 class QFrame;
 class QListWidget;
-class QToolButton;
 
 // The event log viewer: the lines of the log file as they were when it opened, for reading only.
 class TfrmViewLog : public QDialog
@@ -19,7 +19,7 @@ public:
     void setLines(const QStringList& lines);
 
     QFrame* Panel1 = nullptr;
-    QToolButton* sbExit = nullptr;
+    FlatButton* sbExit = nullptr;
     QListWidget* lxViewLog = nullptr;
 
 private:

@@ -155,3 +155,12 @@ tray_menu() {
     xdotool key "$@"
     wait_until '[ -z "$(popup_menus)" ]' 5 || fail "the tray menu did not close"
 }
+
+# Picks from the menu bar of window $1 with the keyboard: Alt opens the bar at its first menu,
+# then the keys given.
+menu_bar() {
+    local window=$1
+    shift
+    xdotool windowfocus --sync "$window"
+    xdotool key alt "$@"
+}

@@ -2,7 +2,8 @@
 # The tray icon with a notification area: with "Autotray" the main window shows at start and
 # hides half a second later while the icon stays; a right click on the icon opens its menu; the
 # About box opened from it gets a taskbar button of its own; Restore and a double click bring the
-# main window back and change nothing when it is shown; Exit ends the tool, shown or hidden.
+# main window back and change nothing when it is shown; Hide in the main menu hides it again;
+# Exit ends the tool, shown or hidden.
 source "$(dirname "$0")/lib.sh"
 
 start_xvfb
@@ -23,8 +24,8 @@ start_hidden() {
     [ -z "$(xdotool search --onlyvisible --name '^Quillstead$')" ] || fail "a window is still shown"
 }
 
-# Run 1: the About box while hidden, a double click, then Restore and a double click that change
-# nothing, and Exit while shown.
+# Run 1: the About box while hidden, Restore from the menu, then a double click and Restore that
+# change nothing, and Exit while shown.
 start_hidden
 tray_menu Down Down Down Return
 about=$(wait_for_window Quillstead)
@@ -35,8 +36,8 @@ xdotool mousemove --window "$about" 157 188 click 1
 wait_until "! is_mapped $about" 5 || fail "OK did not close the About box"
 is_mapped "$MAIN" && fail "closing the About box showed the main window"
 
-click_tray_icon 1 2
-wait_until "is_mapped $MAIN" 5 || fail "a double click did not restore the main window"
+tray_menu Down Return
+wait_until "is_mapped $MAIN" 5 || fail "Restore did not show the main window"
 in_taskbar "$MAIN" || fail "the restored main window has no taskbar button"
 before=$(xwininfo -id "$MAIN" | grep -E 'Absolute|Width|Height')
 click_tray_icon 1 2
@@ -48,15 +49,14 @@ sleep 0.3
 tray_menu Up Return
 wait_for_exit 5
 
-# Run 2: Restore from the menu brings the hidden window back.
+# Run 2: a double click restores, Hide in the main menu hides again, and Exit from the tray menu
+# ends the tool while hidden.
 start_hidden
-tray_menu Down Return
-wait_until "is_mapped $MAIN" 5 || fail "Restore did not show the main window"
-kill "$APP_PID"
-wait_for_exit 5
-
-# Run 3: Exit from the menu while hidden.
-start_hidden
+click_tray_icon 1 2
+wait_until "is_mapped $MAIN" 5 || fail "a double click did not restore the main window"
+menu_bar "$MAIN" Right Return
+wait_until "! is_mapped $MAIN" 5 || fail "Hide did not hide the main window"
+kill -0 "$APP_PID" || fail "hiding ended the tool"
 tray_menu Up Return
 wait_for_exit 5
 echo "PASS"

@@ -1,4 +1,6 @@
 #include "ModalWindow.h"
+#include "ui/FlatButton.h"
+#include "ui/HoverLabel.h"
 #include "ui/uAbout.h"
 #include "ui/uSettings.h"
 
@@ -10,7 +12,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QToolButton>
 
 class AboutTest : public QObject
 {

@@ -96,7 +96,8 @@ private Q_SLOTS:
             "[Event0]\nCount=2\nItem0=Orders\nItem1=0\n"
             "[Event3]\nCount=1\nItem0=Export\n");
         TForm1 form;
-        QCOMPARE(m_reports, QStringList());
+        // Filling the editor from slot 0 stops at its third line, which the record lacks.
+        QCOMPARE(m_reports, QStringList{QStringLiteral("List index out of bounds (2)")});
         QStringList expected(10, QString());
         expected[0] = QStringLiteral("Orders");
         expected[3] = QStringLiteral("Export");

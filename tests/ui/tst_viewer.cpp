@@ -1,5 +1,6 @@
 #include "ModalWindow.h"
 #include "model/Error.h"
+#include "ui/FlatButton.h"
 #include "ui/uSettings.h"
 #include "ui/uViewLog.h"
 
@@ -15,7 +16,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QToolButton>
 
 #include <memory>
 

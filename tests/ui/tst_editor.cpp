@@ -1,0 +1,696 @@
+#include "MainWindowFixture.h"
+#include "config/Settings.h"
+#include "platform/ProfileFile.h"
+#include "ui/CheckListBox.h"
+#include "ui/EditButton.h"
+#include "ui/SpinEdit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A record as the editor saves it, with every flag on.
+QStringList savedEvent(const QString& name)
+{
+    return {name,
+            QStringLiteral("1"),
+            QStringLiteral("/srv/in/*.csv"),
+            QStringLiteral("0"),
+            QStringLiteral("notify-send in"),
+            QStringLiteral("5"),
+            QStringLiteral("1"),
+            QStringLiteral("1"),
+            QStringLiteral("/srv/ding.wav"),
+            QString()};
+}
+
+const QByteArray Absent = QByteArrayLiteral("<absent>");
+
+QByteArray setting(const char* section, const char* key)
+{
+    return ProfileFile(Settings::fileName()).readString(section, key, Absent);
+}
+
+// Types each character as a key press carrying it, as a keyboard layout would deliver it.
+void type(QWidget* widget, const QString& text)
+{
+    for (QChar c : text) {
+        const int key = c.unicode() < 0x80 ? c.toUpper().unicode() : int(Qt::Key_unknown);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+    }
+}
+
+// Runs `answer` on the next modal window (a file dialog or a message box) once it is open.
+void whenModalOpens(std::function<void(QWidget*)> answer, QWidget* besides = nullptr)
+{
+    QTimer::singleShot(10, qApp, [answer = std::move(answer), besides] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != besides)
+            answer(modal);
+        else
+            whenModalOpens(answer, besides);
+    });
+}
+
+} // namespace
+
+// The event editor: filling, saving and clearing an event, the period field, the pickers and
+// the common settings.
+class tst_Editor : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void fillReadsEachFlagExactly_data();
+    void fillReadsEachFlagExactly();
+    void fillStopsAtTheFirstMissingLine();
+    void emptySlotEmptiesTheEditor();
+
+    void saveFromAnUntouchedEditor();
+    void saveCopiesTheEditor_data();
+    void saveCopiesTheEditor();
+    void saveStopsARunningEvent();
+    void clearOnAnEmptySlotWritesNothing();
+    void clearEmptiesTheSlotAndRewritesEverySection();
+
+    void reselectionDropsEdits();
+    void oneShotCheckOfAnotherSlotRefillsTheEditor();
+    void plusAndMinusSetEveryMark();
+
+    void periodTyping_data();
+    void periodTyping();
+    void periodStepping_data();
+    void periodStepping();
+
+    void pickers_data();
+    void pickers();
+    void pickerStartsFromTheFieldText();
+    void altDownOpensThePicker();
+    void saveDialogNeedsAnExistingFolder();
+
+    void commonSettingsAreWrittenAtOnce();
+
+private:
+    template <typename Widget = QWidget>
+    Widget* control(const QString& name) const
+    {
+        return m_window.control<Widget>(name);
+    }
+    TForm1* form() const { return m_window.form.get(); }
+    QLineEdit* field(const char* name) const { return control<QLineEdit>(QLatin1String(name)); }
+    QCheckBox* box(const char* name) const { return control<QCheckBox>(QLatin1String(name)); }
+    QRadioButton* checkModeItem(int index) const
+    {
+        return control(QStringLiteral("rbFileExists"))->findChildren<QRadioButton*>().at(index);
+    }
+    bool saveMarked() const { return control(QStringLiteral("sbSave"))->font().bold(); }
+
+    // Puts a record into a slot the way the start-up reading does.
+    void define(int slot, const QStringList& lines);
+    void activate();
+
+    MainWindowFixture m_window;
+};
+
+void tst_Editor::initTestCase()
+{
+    m_window.initTestCase();
+}
+
+void tst_Editor::init()
+{
+    m_window.init();
+}
+
+void tst_Editor::cleanup()
+{
+    m_window.cleanup();
+}
+
+void tst_Editor::define(int slot, const QStringList& lines)
+{
+    EventRecord& record = form()->eventTable().record(slot);
+    record.clear();
+    for (const QString& line : lines)
+        record.append(line);
+    form()->setLineText(slot, lines.value(0));
+}
+
+void tst_Editor::activate()
+{
+    form()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form()));
+}
+
+void tst_Editor::fillReadsEachFlagExactly_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("autoStart");
+    QTest::addColumn<bool>("absence");
+    QTest::addColumn<bool>("messageBox");
+    QTest::addColumn<bool>("cycled");
+
+    // The same text in the four flag lines; each reader has its own exact test.
+    QTest::newRow("1") << "1" << true << true << true << true;
+    QTest::newRow("0") << "0" << false << false << false << false;
+    QTest::newRow("true") << "true" << false << true << false << true;
+    QTest::newRow("blank 1") << " 1" << false << true << false << true;
+    QTest::newRow("blank 0") << " 0" << false << true << false << true;
+    QTest::newRow("2") << "2" << false << true << false << true;
+    QTest::newRow("empty") << "" << false << true << false << true;
+}
+
+void tst_Editor::fillReadsEachFlagExactly()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, autoStart);
+    QFETCH(bool, absence);
+    QFETCH(bool, messageBox);
+    QFETCH(bool, cycled);
+
+    QStringList lines = savedEvent(QStringLiteral("Orders"));
+    for (int flag : {Field::AutoStart, Field::CheckMode, Field::MessageBox, Field::Cycled})
+        lines[flag] = value;
+    lines[Field::LastCheck] = QStringLiteral("09:15:00");
+    define(0, lines);
+    form()->lxEventListClick();
+
+    QCOMPARE(box("cbAutoStart")->isChecked(), autoStart);
+    QCOMPARE(checkModeItem(1)->isChecked(), absence);
+    QCOMPARE(checkModeItem(0)->isChecked(), !absence);
+    QCOMPARE(box("cbMessageBox")->isChecked(), messageBox);
+    QCOMPARE(box("cbCycled")->isChecked(), cycled);
+
+    QCOMPARE(field("edEventName")->text(), QStringLiteral("Orders"));
+    QCOMPARE(field("edFileName")->text(), QStringLiteral("/srv/in/*.csv"));
+    QCOMPARE(field("edAction")->text(), QStringLiteral("notify-send in"));
+    QCOMPARE(field("edPeriod")->text(), QStringLiteral("5"));
+    QCOMPARE(field("edPlayName")->text(), QStringLiteral("/srv/ding.wav"));
+    QCOMPARE(form()->lbLastCheck->text(), QStringLiteral("09:15:00"));
+    QVERIFY(!saveMarked());
+}
+
+void tst_Editor::fillStopsAtTheFirstMissingLine()
+{
+    define(0, savedEvent(QStringLiteral("Full")));
+    define(1, {QStringLiteral("Short"), QStringLiteral("1"), QStringLiteral("/tmp/short")});
+    form()->lxEventListClick();
+    box("cbAutoStart")->setChecked(false);
+
+    // The user selects the short record's line.
+    QTest::keyClick(form()->lxEventList, Qt::Key_Down);
+    QCOMPARE(form()->selectedLine(), 1);
+    QCOMPARE(m_window.errors, QStringList{QStringLiteral("List index out of bounds (3)")});
+    m_window.errors.clear();
+
+    QCOMPARE(field("edEventName")->text(), QStringLiteral("Short"));
+    QVERIFY(box("cbAutoStart")->isChecked());
+    QCOMPARE(field("edFileName")->text(), QStringLiteral("/tmp/short"));
+    // Lines 3 onwards were never read: the controls keep what they showed.
+    QCOMPARE(field("edAction")->text(), QStringLiteral("notify-send in"));
+    QCOMPARE(field("edPeriod")->text(), QStringLiteral("5"));
+}
+
+void tst_Editor::emptySlotEmptiesTheEditor()
+{
+    QStringList lines = savedEvent(QStringLiteral("Orders"));
+    lines[Field::CheckMode] = QStringLiteral("1");
+    lines[Field::LastCheck] = QStringLiteral("09:15:00");
+    define(0, lines);
+    form()->lxEventListClick();
+
+    form()->selectLine(4);
+    form()->lxEventListClick();
+    for (const char* name : {"edEventName", "edFileName", "edAction", "edPeriod", "edPlayName"})
+        QVERIFY2(field(name)->text().isEmpty(), name);
+    for (const char* name : {"cbAutoStart", "cbCycled", "cbMessageBox"})
+        QVERIFY2(!box(name)->isChecked(), name);
+    QVERIFY(checkModeItem(0)->isChecked());
+    QCOMPARE(form()->lbLastCheck->text(), QString());
+    QVERIFY(!saveMarked());
+}
+
+void tst_Editor::saveFromAnUntouchedEditor()
+{
+    form()->selectLine(6);
+    form()->lxEventListClick();
+    control<QAbstractButton>(QStringLiteral("sbSave"))->click();
+
+    const QStringList expected = {"", "0", "", "0", "", "", "0", "0", "", ""};
+    EventRecord& record = form()->eventTable().record(6);
+    QCOMPARE(record.count(), 10);
+    for (int line = 0; line < 10; ++line)
+        QCOMPARE(record.line(line), expected.at(line));
+    QCOMPARE(form()->lineText(6), QString());
+    QCOMPARE(form()->selectedLine(), 6);
+
+    // The whole configuration is written: every event section, this one with ten items.
+    QCOMPARE(setting("Event6", "Count"), QByteArray("10"));
+    for (int line = 0; line < 10; ++line)
+        QCOMPARE(setting("Event6", qPrintable(QStringLiteral("Item%1").arg(line))),
+                 expected.at(line).toUtf8());
+    for (const char* section : {"Event0", "Event5", "Event9"})
+        QCOMPARE(setting(section, "Count"), QByteArray("0"));
+}
+
+void tst_Editor::saveCopiesTheEditor_data()
+{
+    QTest::addColumn<bool>("flags");
+    QTest::addColumn<int>("checkMode");
+    QTest::addColumn<QString>("period");
+
+    QTest::newRow("flags on, absence, period 15") << true << 1 << "15";
+    QTest::newRow("flags off, existence, period +") << false << 0 << "+";
+    QTest::newRow("flags on, existence, period -3") << true << 0 << "-3";
+}
+
+void tst_Editor::saveCopiesTheEditor()
+{
+    QFETCH(bool, flags);
+    QFETCH(int, checkMode);
+    QFETCH(QString, period);
+
+    define(2, savedEvent(QStringLiteral("Old name")));
+    form()->eventTable().record(2).append(QStringLiteral("a line beyond the ten"));
+    form()->selectLine(2);
+    form()->lxEventListClick();
+
+    field("edEventName")->setText(QStringLiteral("\"Nightly\" export"));
+    field("edFileName")->setText(QStringLiteral("/srv/out/daily.dat"));
+    field("edAction")->setText(QStringLiteral("logger missing"));
+    field("edPlayName")->setText(QStringLiteral("/srv/alarm.ogg"));
+    field("edPeriod")->setText(period);
+    for (const char* name : {"cbAutoStart", "cbCycled", "cbMessageBox"})
+        box(name)->setChecked(flags);
+    checkModeItem(checkMode)->click();
+    QVERIFY(saveMarked());
+    form()->sbSaveClick();
+
+    const QString flag = flags ? QStringLiteral("1") : QStringLiteral("0");
+    const QStringList expected = {"\"Nightly\" export",
+                                  flag,
+                                  "/srv/out/daily.dat",
+                                  QString::number(checkMode),
+                                  "logger missing",
+                                  period,
+                                  flag,
+                                  flag,
+                                  "/srv/alarm.ogg",
+                                  ""};
+    const EventRecord& record = form()->eventTable().record(2);
+    QCOMPARE(record.count(), 10);
+    for (int line = 0; line < 10; ++line)
+        QCOMPARE(record.line(line), expected.at(line));
+    QCOMPARE(form()->lineText(2), QStringLiteral("\"Nightly\" export"));
+    QCOMPARE(field("edPeriod")->text(), period);
+    QVERIFY(!saveMarked());
+}
+
+void tst_Editor::saveStopsARunningEvent()
+{
+    QStringList lines = savedEvent(QStringLiteral("Running"));
+    define(0, lines);
+    form()->lxEventListClick();
+    form()->setChecked(0, true);
+    QVERIFY(form()->timerList().isEnabled(1));
+    form()->eventTable().record(0).setLine(Field::LastCheck, QStringLiteral("09:15:00"));
+    form()->setLastCheckCaption(QStringLiteral("09:15:00"));
+
+    form()->sbSaveClick();
+    QVERIFY(!form()->isChecked(0));
+    QVERIFY(!form()->timerList().isEnabled(1));
+    QCOMPARE(form()->eventTable().record(0).line(Field::LastCheck), QString());
+    QCOMPARE(form()->lbLastCheck->text(), QString());
+    QCOMPARE(form()->lineText(0), QStringLiteral("Running"));
+}
+
+void tst_Editor::clearOnAnEmptySlotWritesNothing()
+{
+    form()->selectLine(3);
+    form()->pm1DeleteEventClick();
+    QVERIFY(!QFile::exists(Settings::fileName()));
+
+    QFile file(Settings::fileName());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QByteArray content = "[Event3]\nCount=2\nItem0=by hand\n";
+    file.write(content);
+    file.close();
+    form()->pm1DeleteEventClick();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), content);
+    QCOMPARE(form()->eventTable().record(3).count(), 0);
+}
+
+void tst_Editor::clearEmptiesTheSlotAndRewritesEverySection()
+{
+    QFile file(Settings::fileName());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Event3]\nCount=10\nItem0=Old\nItem11=stale\n[Event7]\nCount=1\nItem0=Seven\n"
+               "Item5=stale\n");
+    file.close();
+    define(3, savedEvent(QStringLiteral("Doomed")));
+    define(7, {QStringLiteral("Seven")});
+    form()->selectLine(3);
+    form()->lxEventListClick();
+    form()->setChecked(3, true);
+    QVERIFY(form()->timerList().isEnabled(4));
+
+    form()->pm1DeleteEventClick();
+    QCOMPARE(form()->eventTable().record(3).count(), 0);
+    QVERIFY(!form()->timerList().isEnabled(4));
+    QCOMPARE(form()->lineText(3), QString());
+    QVERIFY(!form()->isChecked(3));
+    QCOMPARE(form()->selectedLine(), 3);
+    QCOMPARE(field("edEventName")->text(), QString());
+    QCOMPARE(field("edFileName")->text(), QString());
+
+    QCOMPARE(setting("Event3", "Count"), QByteArray("0"));
+    QCOMPARE(setting("Event3", "Item0"), Absent);
+    QCOMPARE(setting("Event3", "Item11"), Absent);
+    QCOMPARE(setting("Event7", "Count"), QByteArray("1"));
+    QCOMPARE(setting("Event7", "Item0"), QByteArray("Seven"));
+    QCOMPARE(setting("Event7", "Item5"), Absent);
+    QCOMPARE(setting("Event0", "Count"), QByteArray("0"));
+}
+
+void tst_Editor::reselectionDropsEdits()
+{
+    define(0, savedEvent(QStringLiteral("First")));
+    define(1, savedEvent(QStringLiteral("Second")));
+    form()->lxEventListClick();
+    field("edEventName")->setText(QStringLiteral("First, edited"));
+    box("cbCycled")->setChecked(false);
+
+    QTest::keyClick(form()->lxEventList, Qt::Key_Down);
+    QCOMPARE(field("edEventName")->text(), QStringLiteral("Second"));
+    QVERIFY(!saveMarked());
+    QTest::keyClick(form()->lxEventList, Qt::Key_Up);
+    QCOMPARE(field("edEventName")->text(), QStringLiteral("First"));
+    QVERIFY(box("cbCycled")->isChecked());
+    QCOMPARE(form()->eventTable().record(0).line(Field::Name), QStringLiteral("First"));
+}
+
+void tst_Editor::oneShotCheckOfAnotherSlotRefillsTheEditor()
+{
+    define(0, savedEvent(QStringLiteral("Being edited")));
+    QStringList oneShot = savedEvent(QStringLiteral("Once"));
+    oneShot[Field::Cycled] = QStringLiteral("0");
+    define(5, oneShot);
+    form()->lxEventListClick();
+    form()->setChecked(5, true);
+    field("edEventName")->setText(QStringLiteral("half typed"));
+    QVERIFY(saveMarked());
+
+    // The check of a one-shot event removes its own mark; the reaction refills the editor.
+    form()->setChecked(5, false);
+    QCOMPARE(field("edEventName")->text(), QStringLiteral("Being edited"));
+    QVERIFY(!saveMarked());
+    QVERIFY(!form()->timerList().isEnabled(6));
+}
+
+void tst_Editor::plusAndMinusSetEveryMark()
+{
+    define(0, savedEvent(QStringLiteral("Zero")));
+    define(2, savedEvent(QStringLiteral("Two")));
+    form()->eventTable().record(2).setLine(Field::LastCheck, QStringLiteral("09:15:00"));
+    form()->lxEventListClick();
+    CheckListBox* list = form()->lxEventList;
+
+    QTest::keyClick(list, Qt::Key_Plus);
+    for (int slot = 0; slot < 10; ++slot) {
+        const bool defined = slot == 0 || slot == 2;
+        QCOMPARE(form()->isChecked(slot), defined);
+        QCOMPARE(form()->timerList().isEnabled(slot + 1), defined);
+    }
+    QCOMPARE(form()->eventTable().record(2).line(Field::LastCheck), QString());
+
+    QTest::keyClick(list, Qt::Key_Minus);
+    for (int slot = 0; slot < 10; ++slot) {
+        QVERIFY(!form()->isChecked(slot));
+        QVERIFY(!form()->timerList().isEnabled(slot + 1));
+    }
+}
+
+void tst_Editor::periodTyping_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("refused");
+
+    QTest::newRow("digits and signs") << "-12+"
+                                      << "-12+" << 0;
+    QTest::newRow("a letter") << "1a5"
+                              << "15" << 1;
+    QTest::newRow("a blank and a point") << "2 .5"
+                                         << "25" << 2;
+    QTest::newRow("a non-ASCII digit") << QStringLiteral("4\u0663") << "4" << 1;
+}
+
+void tst_Editor::periodTyping()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(int, refused);
+
+    auto* period = control<SpinEdit>(QStringLiteral("edPeriod"));
+    QSignalSpy refusals(period, &SpinEdit::refused);
+    type(period, typed);
+    QCOMPARE(period->text(), shown);
+    QCOMPARE(refusals.count(), refused);
+
+    // Editing keys still work.
+    QTest::keyClick(period, Qt::Key_Backspace);
+    QCOMPARE(period->text(), shown.chopped(1));
+    QCOMPARE(refusals.count(), refused);
+}
+
+void tst_Editor::periodStepping_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("empty, Up") << ""
+                               << "Up"
+                               << "1";
+    QTest::newRow("empty, Down") << ""
+                                 << "Down"
+                                 << "-1";
+    QTest::newRow("plus, Up") << "+"
+                              << "Up"
+                              << "1";
+    QTest::newRow("minus, Down") << "-"
+                                 << "Down"
+                                 << "-1";
+    QTest::newRow("41, Up") << "41"
+                            << "Up"
+                            << "42";
+    QTest::newRow("-1, up button") << "-1"
+                                   << "up button"
+                                   << "0";
+    QTest::newRow("0, down button") << "0"
+                                    << "down button"
+                                    << "-1";
+    QTest::newRow("+7, Down") << "+7"
+                              << "Down"
+                              << "6";
+    QTest::newRow("5 min, Up") << "5 min"
+                               << "Up"
+                               << "1";
+    QTest::newRow("large, Up") << "99999999999"
+                               << "Up"
+                               << "100000000000";
+}
+
+void tst_Editor::periodStepping()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, how);
+    QFETCH(QString, result);
+
+    auto* period = control<SpinEdit>(QStringLiteral("edPeriod"));
+    period->setText(start);
+    form()->sbSaveToBlack();
+    if (how == QLatin1String("Up"))
+        QTest::keyClick(period, Qt::Key_Up);
+    else if (how == QLatin1String("Down"))
+        QTest::keyClick(period, Qt::Key_Down);
+    else if (how == QLatin1String("up button"))
+        period->upButton()->click();
+    else
+        period->downButton()->click();
+    QCOMPARE(period->text(), result);
+    QVERIFY(saveMarked());
+}
+
+void tst_Editor::pickers_data()
+{
+    QTest::addColumn<QString>("fieldName");
+    QTest::addColumn<QString>("dialogName");
+    QTest::addColumn<bool>("confirm");
+
+    for (bool confirm : {true, false}) {
+        const char* how = confirm ? "confirmed" : "cancelled";
+        QTest::addRow("edFileName %s", how) << "edFileName"
+                                            << "SaveDlg1" << confirm;
+        QTest::addRow("edPlayName %s", how) << "edPlayName"
+                                            << "OpDlg1" << confirm;
+        QTest::addRow("edAction %s", how) << "edAction"
+                                          << "OpDlg1" << confirm;
+        QTest::addRow("edLogName %s", how) << "edLogName"
+                                           << "OpDlg1" << confirm;
+    }
+}
+
+void tst_Editor::pickers()
+{
+    QFETCH(QString, fieldName);
+    QFETCH(QString, dialogName);
+    QFETCH(bool, confirm);
+
+    QTemporaryDir files;
+    const QString old = files.filePath(QStringLiteral("old.wav"));
+    const QString chosen = files.filePath(QStringLiteral("not yet there.wav"));
+    auto* picker = control<EditButton>(fieldName);
+    picker->setText(old);
+    form()->sbSaveToBlack();
+
+    QString shownName, title;
+    whenModalOpens([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(dialog);
+        shownName = dialog->objectName();
+        title = dialog->windowTitle();
+        QCOMPARE(dialog->selectedFiles(), QStringList{old});
+        if (confirm) {
+            qobject_cast<QLineEdit*>(dialog->focusWidget())->setText(chosen);
+            static_cast<QDialog*>(dialog)->accept();
+        } else {
+            dialog->reject();
+        }
+    });
+    picker->button()->click();
+
+    QCOMPARE(shownName, dialogName);
+    QCOMPARE(title, QStringLiteral("Select file"));
+    QCOMPARE(picker->text(), confirm ? chosen : old);
+    const bool isLogName = fieldName == QLatin1String("edLogName");
+    QCOMPARE(saveMarked(), confirm && !isLogName);
+    if (isLogName) {
+        // Written whether the dialog was confirmed or not.
+        QCOMPARE(setting("Quillstead", "LogFileName"), picker->text().toUtf8());
+        QCOMPARE(setting("Quillstead", "AutoTray"), QByteArray("0"));
+    }
+}
+
+void tst_Editor::pickerStartsFromTheFieldText()
+{
+    QTemporaryDir files;
+    const QString existing = files.filePath(QStringLiteral("ding.wav"));
+    QFile(existing).open(QIODevice::WriteOnly);
+    auto* play = control<EditButton>(QStringLiteral("edPlayName"));
+    auto* action = control<EditButton>(QStringLiteral("edAction"));
+    play->setText(existing);
+
+    QStringList offered;
+    whenModalOpens([&](QWidget* modal) {
+        offered = qobject_cast<QFileDialog*>(modal)->selectedFiles();
+        qobject_cast<QDialog*>(modal)->accept();
+    });
+    play->button()->click();
+    QCOMPARE(offered, QStringList{existing});
+    QCOMPARE(play->text(), existing);
+
+    // The same dialog for an empty field offers no name of the earlier use.
+    whenModalOpens([&](QWidget* modal) {
+        offered = qobject_cast<QFileDialog*>(modal)->selectedFiles();
+        qobject_cast<QFileDialog*>(modal)->reject();
+    });
+    action->button()->click();
+    QVERIFY2(!offered.contains(existing), qPrintable(offered.join(QLatin1Char(','))));
+    QCOMPARE(action->text(), QString());
+}
+
+void tst_Editor::altDownOpensThePicker()
+{
+    QString opened;
+    whenModalOpens([&](QWidget* modal) {
+        opened = modal->objectName();
+        qobject_cast<QDialog*>(modal)->reject();
+    });
+    QTest::keyClick(field("edFileName"), Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(opened, QStringLiteral("SaveDlg1"));
+}
+
+void tst_Editor::saveDialogNeedsAnExistingFolder()
+{
+    QTemporaryDir files;
+    const QString missing = files.filePath(QStringLiteral("no such folder/watched.txt"));
+    const QString fine = files.filePath(QStringLiteral("watched.txt"));
+    auto* fileName = control<EditButton>(QStringLiteral("edFileName"));
+
+    QString warning;
+    bool stillOpen = false;
+    whenModalOpens([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        whenModalOpens(
+            [&](QWidget* box) {
+                warning = qobject_cast<QMessageBox*>(box)->text();
+                qobject_cast<QDialog*>(box)->accept();
+            },
+            dialog);
+        auto* name = qobject_cast<QLineEdit*>(dialog->focusWidget());
+        name->setText(missing);
+        static_cast<QDialog*>(dialog)->accept();
+        stillOpen = dialog->isVisible();
+        name->setText(fine);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    fileName->button()->click();
+
+    QVERIFY(stillOpen);
+    QVERIFY2(warning.contains(QStringLiteral("no such folder")), qPrintable(warning));
+    QCOMPARE(fileName->text(), fine);
+}
+
+void tst_Editor::commonSettingsAreWrittenAtOnce()
+{
+    activate();
+    QLineEdit* logName = field("edLogName");
+    logName->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(logName, QStringLiteral("watch.log"));
+    QCOMPARE(setting("Quillstead", "LogFileName"), Absent);
+
+    field("edEventName")->setFocus(Qt::TabFocusReason);
+    QCOMPARE(setting("Quillstead", "LogFileName"), QByteArray("watch.log"));
+    QCOMPARE(setting("Quillstead", "AutoTray"), QByteArray("0"));
+
+    box("cbAutoTray")->click();
+    QCOMPARE(setting("Quillstead", "AutoTray"), QByteArray("1"));
+    form()->setAutoTray(false);
+    QCOMPARE(setting("Quillstead", "AutoTray"), QByteArray("0"));
+    QVERIFY(!saveMarked());
+    QCOMPARE(setting("Event0", "Count"), Absent);
+}
+
+QTEST_MAIN(tst_Editor)
+#include "tst_editor.moc"

@@ -1,0 +1,42 @@
+#include "ui/EditButton.h"
+
+#include <QKeyEvent>
+#include <QStyle>
+#include <QToolButton>
+
+EditButton::EditButton(const QPixmap& picture, QWidget* parent)
+    : QLineEdit(parent)
+    , m_button(new QToolButton(this))
+{
+    m_button->setIcon(QIcon(picture));
+    m_button->setIconSize(picture.size());
+    m_button->setFocusPolicy(Qt::NoFocus);
+    m_button->setCursor(Qt::ArrowCursor);
+    m_button->setAccessibleName(QStringLiteral("Select file"));
+    setTextMargins(0, 0, ButtonWidth, 0);
+    connect(m_button, &QToolButton::clicked, this, &EditButton::buttonClick);
+}
+
+void EditButton::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier) {
+        Q_EMIT buttonClick();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void EditButton::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    // A dialog, a menu or another application taking the focus is no leaving of the field.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        Q_EMIT exited();
+}
+
+void EditButton::resizeEvent(QResizeEvent* event)
+{
+    QLineEdit::resizeEvent(event);
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    m_button->setGeometry(width() - frame - ButtonWidth, frame, ButtonWidth, height() - 2 * frame);
+}

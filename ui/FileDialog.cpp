@@ -1,0 +1,36 @@
+#include "ui/FileDialog.h"
+
+#include <QAbstractItemView>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+
+void FileDialog::setFileName(const QString& name)
+{
+    if (!name.isEmpty()) {
+        selectFile(name);
+        return;
+    }
+    // selectFile ignores an empty name, which would leave the name and the selection of the
+    // last use in Qt's own dialog.
+    if (auto* nameField = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        nameField->clear();
+    if (auto* files = findChild<QAbstractItemView*>(QStringLiteral("listView")))
+        files->clearSelection();
+}
+
+void FileDialog::accept()
+{
+    const QStringList files = selectedFiles();
+    if (m_pathMustExist && !files.isEmpty()) {
+        const QFileInfo chosen(files.first());
+        if (!chosen.isDir() && !chosen.absoluteDir().exists()) {
+            QMessageBox::warning(this, windowTitle(),
+                                 QStringLiteral("The folder %1 does not exist.")
+                                     .arg(QDir::toNativeSeparators(chosen.absolutePath())));
+            return;
+        }
+    }
+    QFileDialog::accept();
+}

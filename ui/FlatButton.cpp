@@ -1,0 +1,43 @@
+#include "ui/FlatButton.h"
+
+#include <QPainter>
+#include <QStyle>
+#include <qdrawutil.h>
+
+FlatButton::FlatButton(const QString& text, const QPixmap& picture, int spacing, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_picture(picture)
+    , m_spacing(spacing)
+{
+    setText(text);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_Hover);
+}
+
+QSize FlatButton::sizeHint() const
+{
+    const QSize caption = fontMetrics().size(Qt::TextShowMnemonic, text());
+    return {m_picture.width() + m_spacing + caption.width() + 8,
+            qMax(m_picture.height(), caption.height()) + 8};
+}
+
+void FlatButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const bool pressed = isDown() || isChecked();
+    if (pressed)
+        qDrawShadePanel(&painter, rect(), palette(), true, 1);
+    else if (underMouse() && isEnabled())
+        qDrawShadePanel(&painter, rect(), palette(), false, 1);
+
+    const QSize caption = fontMetrics().size(Qt::TextShowMnemonic, text());
+    const int shift = pressed ? 1 : 0;
+    int x = (width() - (m_picture.width() + m_spacing + caption.width())) / 2 + shift;
+    painter.drawPixmap(x, (height() - m_picture.height()) / 2 + shift, m_picture);
+    x += m_picture.width() + m_spacing;
+    const QRect textRect(x, (height() - caption.height()) / 2 + shift, caption.width(),
+                         caption.height());
+    style()->drawItemText(&painter, textRect,
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, palette(),
+                          isEnabled(), text(), QPalette::ButtonText);
+}

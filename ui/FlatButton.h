@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QPixmap>
+
+// A flat button that takes no focus: no edge at rest, a raised edge under the mouse, a lowered
+// one while pressed. Its picture sits left of the caption, `spacing` pixels apart, the pair
+// centred. The caption is drawn in the button's font and ButtonText colour.
+class FlatButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    FlatButton(const QString& text, const QPixmap& picture, int spacing, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap m_picture;
+    int m_spacing;
+};
