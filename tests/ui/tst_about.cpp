@@ -1,3 +1,4 @@
+#include "MainWindowFixture.h"
 #include "ModalWindow.h"
 #include "ui/FlatButton.h"
 #include "ui/HoverLabel.h"
@@ -9,8 +10,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 class AboutTest : public QObject
@@ -18,7 +17,9 @@ class AboutTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
+    void initTestCase() { m_window.initTestCase(); }
+    void init() { m_window.init(); }
+    void cleanup() { m_window.cleanup(); }
     void showsVersionRecord_data();
     void showsVersionRecord();
     void aboutClickShowsFreshBoxEachTime();
@@ -26,15 +27,8 @@ private Q_SLOTS:
     void labelsTurnBlueUnderTheMouse();
 
 private:
-    QTemporaryDir m_dir;
+    MainWindowFixture m_window;
 };
-
-void AboutTest::initTestCase()
-{
-    QVERIFY(m_dir.isValid());
-    QStandardPaths::setTestModeEnabled(true);
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
-}
 
 void AboutTest::showsVersionRecord_data()
 {

@@ -1,4 +1,4 @@
-#include "ModalWindow.h"
+#include "MainWindowFixture.h"
 #include "ui/TrayIcon.h"
 #include "ui/uSettings.h"
 
@@ -6,9 +6,8 @@
 #include <QFile>
 #include <QMenu>
 #include <QSet>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QTest>
 
 #include <cstdio>
@@ -36,7 +35,9 @@ class TrayTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
+    void initTestCase() { m_window.initTestCase(); }
+    void init() { m_window.init(); }
+    void cleanup() { m_window.cleanup(); }
     void picturesUseSixteenColours_data();
     void picturesUseSixteenColours();
     void animationStepsWhileModalWindowRuns();
@@ -44,15 +45,8 @@ private Q_SLOTS:
     void hideKeepsWindowWithoutNotificationArea();
 
 private:
-    QTemporaryDir m_dir;
+    MainWindowFixture m_window;
 };
-
-void TrayTest::initTestCase()
-{
-    QVERIFY(m_dir.isValid());
-    QStandardPaths::setTestModeEnabled(true);
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
-}
 
 void TrayTest::picturesUseSixteenColours_data()
 {
@@ -137,8 +131,7 @@ void TrayTest::animationStepsWhileModalWindowRuns()
 
 void TrayTest::trayMenuAndRestore()
 {
-    TForm1 form;
-    form.show();
+    TForm1& form = *m_window.form;
     TrayIcon* tray = form.RxTray;
     QVERIFY(tray);
     QCOMPARE(tray->objectName(), QStringLiteral("RxTray"));
@@ -178,8 +171,7 @@ void TrayTest::hideKeepsWindowWithoutNotificationArea()
 {
     if (QSystemTrayIcon::isSystemTrayAvailable())
         QSKIP("a notification area is present");
-    TForm1 form;
-    form.show();
+    TForm1& form = *m_window.form;
 
     QTemporaryFile capture;
     QVERIFY(capture.open());

@@ -1,3 +1,4 @@
+#include "MainWindowFixture.h"
 #include "ModalWindow.h"
 #include "model/Error.h"
 #include "ui/FlatButton.h"
@@ -13,11 +14,8 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <memory>
 
 #include <sys/stat.h>
 
@@ -52,28 +50,26 @@ private:
     void writeFile(const QString& name, const QByteArray& contents);
 
     QTemporaryDir m_dir;
-    std::unique_ptr<TForm1> m_form;
+    MainWindowFixture m_window;
 };
 
 void ViewerTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    QStandardPaths::setTestModeEnabled(true);
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("config"))));
     QVERIFY(QDir::setCurrent(m_dir.path()));
+    m_window.initTestCase();
 }
 
 void ViewerTest::init()
 {
-    m_form = std::make_unique<TForm1>();
-    m_form->show();
+    m_window.init();
 }
 
 void ViewerTest::cleanup()
 {
     for (QMessageBox* box : visibleMessageBoxes())
         box->close();
-    m_form.reset();
+    m_window.cleanup();
 }
 
 void ViewerTest::writeFile(const QString& name, const QByteArray& contents)
@@ -97,9 +93,9 @@ void ViewerTest::missingLogShowsOwnerlessBox()
     QFETCH(QString, logName);
     writeFile(QStringLiteral("Quillstead"), "a line\n");
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("afolder")));
-    m_form->edLogName->setText(logName);
+    m_window.form->edLogName->setText(logName);
 
-    const bool modal = whileModal([this] { m_form->Viewlog1Click(); }, [](QWidget*) {});
+    const bool modal = whileModal([this] { m_window.form->Viewlog1Click(); }, [](QWidget*) {});
 
     QVERIFY(!modal);
     const QList<QMessageBox*> boxes = visibleMessageBoxes();
@@ -111,7 +107,7 @@ void ViewerTest::missingLogShowsOwnerlessBox()
     QCOMPARE(box->standardButtons(), QMessageBox::Ok);
     QCOMPARE(box->parentWidget(), nullptr);
     QCOMPARE(box->windowModality(), Qt::NonModal);
-    QVERIFY(m_form->isEnabled());
+    QVERIFY(m_window.form->isEnabled());
 
     QPointer<QMessageBox> closed = box;
     box->button(QMessageBox::Ok)->click();
@@ -138,11 +134,11 @@ void ViewerTest::showsFileLines()
     QFETCH(QByteArray, contents);
     QFETCH(QStringList, lines);
     writeFile(QStringLiteral("event.log"), contents);
-    m_form->edLogName->setText(QStringLiteral("event.log"));
+    m_window.form->edLogName->setText(QStringLiteral("event.log"));
 
     QPointer<QWidget> viewer;
     QStringList shown;
-    const bool modal = whileModal([this] { m_form->Viewlog1Click(); },
+    const bool modal = whileModal([this] { m_window.form->Viewlog1Click(); },
                                   [&](QWidget* window) {
                                       viewer = window;
                                       auto* frm = qobject_cast<TfrmViewLog*>(window);
@@ -161,9 +157,9 @@ void ViewerTest::longLineScrollsSideways()
 {
     const QByteArray longLine(3000, 'w');
     writeFile(QStringLiteral("wide.log"), "short\n" + longLine + "\nshort\n");
-    m_form->edLogName->setText(QStringLiteral("wide.log"));
+    m_window.form->edLogName->setText(QStringLiteral("wide.log"));
 
-    whileModal([this] { m_form->Viewlog1Click(); },
+    whileModal([this] { m_window.form->Viewlog1Click(); },
                [&](QWidget* window) {
                    auto* frm = qobject_cast<TfrmViewLog*>(window);
                    QVERIFY(frm);
@@ -184,11 +180,11 @@ void ViewerTest::longLineScrollsSideways()
 void ViewerTest::everyOpeningIsFresh()
 {
     writeFile(QStringLiteral("event.log"), "one\n");
-    m_form->edLogName->setText(QStringLiteral("event.log"));
+    m_window.form->edLogName->setText(QStringLiteral("event.log"));
     const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
 
     for (int opening = 0; opening < 2; ++opening) {
-        whileModal([this] { m_form->Viewlog1Click(); },
+        whileModal([this] { m_window.form->Viewlog1Click(); },
                    [&](QWidget* window) {
                        auto* frm = qobject_cast<TfrmViewLog*>(window);
                        QVERIFY(frm);
@@ -211,13 +207,13 @@ void ViewerTest::unreadableFileRaises()
 {
     const QString name = m_dir.filePath(QStringLiteral("pipe.log"));
     QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
-    m_form->edLogName->setText(name);
+    m_window.form->edLogName->setText(name);
 
     QString message;
     const bool modal = whileModal(
         [&] {
             try {
-                m_form->Viewlog1Click();
+                m_window.form->Viewlog1Click();
             } catch (const Error& error) {
                 message = error.message();
             }
