@@ -10,8 +10,9 @@ class Actions
 public:
     Actions(EventTable& table, MainView& view, MediaPlayer& player);
 
-    // Each reads its line of the slot's record when it runs; errors of the sound are swallowed
-    // and a command that cannot start is ignored.
+    // Each runs only when its line of the slot's record asks for it, reading the line when it
+    // runs. The sound swallows its errors, closing the player; a command that cannot start is
+    // ignored.
     void Sound(int slot);
     void Command(int slot);
     void Notification(int slot);

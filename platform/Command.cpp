@@ -1,6 +1,12 @@
 #include "platform/Command.h"
 
-bool startCommand(const QString&)
+#include <QProcess>
+
+bool startCommand(const QString& commandLine)
 {
-    return false;
+    QStringList arguments = QProcess::splitCommand(commandLine);
+    if (arguments.isEmpty())
+        return false;
+    const QString program = arguments.takeFirst();
+    return QProcess::startDetached(program, arguments);
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
-// Starts a command line (a program and its arguments) as a process of its own, through no
-// shell and without waiting; returns whether it started.
+// Starts a command line as a process of its own and does not wait for it. The first word names
+// the program, looked for on PATH unless it holds a folder; double quotes group a word with
+// spaces. No shell reads the line, so its syntax ($(...), ;, |, >) reaches the program as text.
+// Returns whether the process started.
 bool startCommand(const QString& commandLine);

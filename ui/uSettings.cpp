@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/ErrorReport.h"
+#include "platform/LocaleTexts.h"
 #include "platform/TextFile.h"
 #include "ui/CheckListBox.h"
 #include "ui/EditButton.h"
@@ -29,7 +30,9 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QSoundEffect>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -491,9 +494,31 @@ void TForm1::lxEventListClick()
     FillPanel1();
 }
 
-void TForm1::messageBeep() {}
+void TForm1::messageBeep()
+{
+    if (!m_beep) {
+        Q_INIT_RESOURCE(sounds);
+        m_beep = new QSoundEffect(this);
+        m_beep->setSource(QUrl(QStringLiteral("qrc:/sounds/beep.wav")));
+    }
+    // Most desktops mute the X bell, so it only stands in when our sound cannot load.
+    if (m_beep->status() == QSoundEffect::Error) {
+        QApplication::beep();
+        return;
+    }
+    m_beep->play();
+}
 
-void TForm1::MessageShow(int) {}
+void TForm1::MessageShow(int slot)
+{
+    const QString line = timeText(QTime::currentTime()) + QStringLiteral("   ") +
+                         m_table.record(slot).line(Field::Name);
+    if (frmMsg->lxMsg->count() > 0)
+        frmMsg->lxMsg->insertItem(0, line);
+    else
+        frmMsg->lxMsg->addItem(line);
+    mn1EventListClick();
+}
 
 void TForm1::setTrayAnimated(bool animated)
 {
@@ -682,7 +707,21 @@ void TForm1::RxLabel7MouseLeave(QLabel* label)
 
 // ---- Notification and sound ----
 
-void TForm1::mn1EventListClick() {}
+void TForm1::mn1EventListClick()
+{
+    // A firing that arrives while the window is open only adds its line: one modal loop at a time.
+    if (!frmMsg->isVisible())
+        frmMsg->exec();
+    if (m_msgStaysOnTop)
+        return;
+    m_msgStaysOnTop = true;
+    // setWindowFlags would hide the window, which ends a modal showing in progress; changing the
+    // flag on the native window keeps it open and lifts it at once.
+    const Qt::WindowFlags flags = frmMsg->windowFlags() | Qt::WindowStaysOnTopHint;
+    frmMsg->overrideWindowFlags(flags);
+    if (QWindow* window = frmMsg->windowHandle())
+        window->setFlags(flags);
+}
 
 void TForm1::sbStopPlayClick()
 {

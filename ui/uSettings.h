@@ -22,6 +22,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QSoundEffect;
 class RadioGroup;
 class SpinEdit;
 class TfrmMsg;
@@ -163,4 +164,9 @@ private:
     bool m_created = false;
     bool m_startPassPending = false;
     bool m_stateChangeAttached = false;
+
+    // The beep: a short sound of our own, apart from the event sounds so it never cuts one off.
+    QSoundEffect* m_beep = nullptr;
+    // Set by the first showing of the notification window, kept for the rest of the run.
+    bool m_msgStaysOnTop = false;
 };

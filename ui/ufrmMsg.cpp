@@ -1,14 +1,84 @@
 #include "ui/ufrmMsg.h"
 
+#include <QFrame>
 #include <QListWidget>
-#include <QVBoxLayout>
+#include <QStyledItemDelegate>
+#include <QToolButton>
 
-TfrmMsg::TfrmMsg(QWidget* parent) : QDialog(parent)
+namespace {
+constexpr int ClientWidth = 263;
+constexpr int ClientHeight = 152;
+constexpr int ControlHeight = 29;
+
+// Lines of a fixed height, each as wide as its text plus an "x". The list is as wide as its
+// widest line, which sets the horizontal scroll range: it widens with a wider line, shrinks when
+// the widest goes, and is zero, scrolled back to the left, when the list is empty.
+class LineDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QFontMetrics& metrics = option.fontMetrics;
+        return {metrics.horizontalAdvance(index.data().toString()) +
+                    metrics.horizontalAdvance(QLatin1Char('x')),
+                TfrmMsg::LineHeight};
+    }
+};
+} // namespace
+
+TfrmMsg::TfrmMsg(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmMsg"));
     setWindowTitle(QStringLiteral("Quillstead event list"));
-    lxMsg = new QListWidget(this);
+    setAccessibleName(windowTitle());
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    setFont(font);
+    setFixedSize(ClientWidth, ClientHeight);
+
+    pnControl = new QFrame(this);
+    pnControl->setObjectName(QStringLiteral("pnControl"));
+    pnControl->setAccessibleName(QStringLiteral("Event list commands"));
+    pnControl->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    pnControl->setLineWidth(1);
+    pnControl->setGeometry(0, 0, ClientWidth, ControlHeight);
+
+    sbClearMsg = new QToolButton(pnControl);
+    sbClearMsg->setObjectName(QStringLiteral("sbClearMsg"));
+    sbClearMsg->setText(QStringLiteral("&Clear"));
+    sbClearMsg->setAccessibleName(QStringLiteral("Clear"));
+    sbClearMsg->setAutoRaise(true);
+    sbClearMsg->setGeometry(8, 4, 49, 21);
+    connect(sbClearMsg, &QToolButton::clicked, this, &TfrmMsg::sbClearMsgClick);
+
+    // A raised outer line around a lowered inner one: two pixels on every side.
+    pnMsg = new QFrame(this);
+    pnMsg->setObjectName(QStringLiteral("pnMsg"));
+    pnMsg->setAccessibleName(QStringLiteral("Events"));
+    pnMsg->setFrameStyle(QFrame::Box | QFrame::Raised);
+    pnMsg->setLineWidth(1);
+    pnMsg->setMidLineWidth(0);
+    pnMsg->setGeometry(0, ControlHeight, ClientWidth, ClientHeight - ControlHeight);
+
+    lxMsg = new QListWidget(pnMsg);
     lxMsg->setObjectName(QStringLiteral("lxMsg"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(lxMsg);
+    lxMsg->setAccessibleName(QStringLiteral("Notified events"));
+    lxMsg->setFrameShape(QFrame::NoFrame);
+    lxMsg->setSelectionMode(QAbstractItemView::SingleSelection);
+    lxMsg->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // The text may run into the "x" of room after it, never into an ellipsis.
+    lxMsg->setTextElideMode(Qt::ElideNone);
+    lxMsg->setItemDelegate(new LineDelegate(lxMsg));
+    lxMsg->setGeometry(2, 2, ClientWidth - 4, ClientHeight - ControlHeight - 4);
+}
+
+void TfrmMsg::sbClearMsgClick()
+{
+    done(QDialog::Accepted);
+    lxMsg->clear();
 }

@@ -164,3 +164,40 @@ menu_bar() {
     xdotool windowfocus --sync "$window"
     xdotool key alt "$@"
 }
+
+# Writes the settings file: the common section, then one event section for each line of
+# events given on standard input, "slot|name|autostart|file|mode|action|period|box|cycled|play",
+# and an empty section for every other slot.
+write_settings() {
+    local log=$1 autotray=${2:-0} file=$XDG_CONFIG_HOME/Quillstead.ini
+    local -A lines=()
+    local slot rest
+    while IFS='|' read -r slot rest; do
+        [ -n "$slot" ] && lines[$slot]=$rest
+    done
+    printf '[Quillstead]\nLogFileName=%s\nAutoTray=%s\n' "$log" "$autotray" >"$file"
+    for slot in 0 1 2 3 4 5 6 7 8 9; do
+        if [ -n "${lines[$slot]:-}" ]; then
+            local -a f
+            IFS='|' read -r -a f <<<"${lines[$slot]}|"
+            printf '[Event%d]\nCount=10\n' "$slot" >>"$file"
+            printf 'Item0=%s\nItem1=%s\nItem2=%s\nItem3=%s\nItem4=%s\nItem5=%s\nItem6=%s\nItem7=%s\nItem8=%s\nItem9=\n' \
+                "${f[0]}" "${f[1]}" "${f[2]}" "${f[3]}" "${f[4]}" "${f[5]}" "${f[6]}" "${f[7]}" "${f[8]:-}" >>"$file"
+        else
+            printf '[Event%d]\nCount=0\n' "$slot" >>"$file"
+        fi
+    done
+}
+
+# Clicks (button $3, default 1) at x $1, y $2 of the main window's client area, which starts
+# below its 19-pixel menu bar.
+click_client() {
+    local id
+    id=$(window_id Quillstead)
+    xdotool mousemove --window "$id" "$1" $(($2 + 19)) click "${3:-1}"
+}
+
+# How many visible top-level windows have exactly the title $1.
+window_count() {
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l
+}

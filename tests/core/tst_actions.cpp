@@ -1,0 +1,162 @@
+#include "FakeView.h"
+#include "NullSink.h"
+#include "SoundFiles.h"
+
+#include "model/EventTable.h"
+#include "monitor/Actions.h"
+#include "platform/MediaPlayer.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+class tst_Actions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void soundOfAnotherEvent_data();
+    void soundOfAnotherEvent();
+    void commandRunsFromItsLine();
+    void notificationOnlyForExactlyOne_data();
+    void notificationOnlyForExactlyOne();
+    void notificationLetsPendingMessagesRunFirst();
+
+private:
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    // A record as the editor saves it, with the lines the steps read.
+    void define(int slot, const QString& playName, const QString& action = QString(),
+                const QString& messageBox = QStringLiteral("0"));
+
+    QTemporaryDir m_dir;
+    NullSink m_sink;
+    EventTable m_table;
+    FakeView m_view;
+};
+
+void tst_Actions::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_sink.start(path(QStringLiteral("sink")));
+    QVERIFY(writeWav(path(QStringLiteral("long.wav")), 30));
+    QVERIFY(writeWav(path(QStringLiteral("short.wav")), 0.3));
+    QVERIFY(writeFile(path(QStringLiteral("text.wav")), "not a sound\n"));
+}
+
+void tst_Actions::init()
+{
+    m_table.createRecords();
+    m_view = FakeView();
+}
+
+void tst_Actions::define(int slot, const QString& playName, const QString& action,
+                         const QString& messageBox)
+{
+    EventRecord& record = m_table.record(slot);
+    record.clear();
+    const QStringList lines{QStringLiteral("Event %1").arg(slot),
+                            "0",
+                            "watched.txt",
+                            "0",
+                            action,
+                            "1",
+                            messageBox,
+                            "1",
+                            playName,
+                            QString()};
+    for (const QString& line : lines)
+        record.append(line);
+}
+
+void tst_Actions::soundOfAnotherEvent_data()
+{
+    // What the second event's PlayName names, and whether a sound is open after its step.
+    QTest::addColumn<QString>("secondName");
+    QTest::addColumn<bool>("openAfter");
+    QTest::addColumn<bool>("playingAfter");
+    QTest::newRow("none: the first goes on") << QString() << true << true;
+    QTest::newRow("good: it takes over") << QStringLiteral("short.wav") << true << true;
+    QTest::newRow("missing: silence") << QStringLiteral("missing.wav") << false << false;
+    QTest::newRow("not a sound: silence") << QStringLiteral("text.wav") << false << false;
+}
+
+void tst_Actions::soundOfAnotherEvent()
+{
+    QFETCH(QString, secondName);
+    QFETCH(bool, openAfter);
+    QFETCH(bool, playingAfter);
+    MediaPlayer player;
+    Actions actions(m_table, m_view, player);
+    define(0, path(QStringLiteral("long.wav")));
+    define(1, secondName.isEmpty() ? QString() : path(secondName));
+
+    actions.Sound(0);
+    QVERIFY(player.isPlaying());
+    QVERIFY_THROWS_NO_EXCEPTION(actions.Sound(1));
+    QCOMPARE(player.isOpen(), openAfter);
+    QCOMPARE(player.isPlaying(), playingAfter);
+    if (!secondName.isEmpty())
+        QCOMPARE(player.fileName(), path(secondName));
+    else
+        QCOMPARE(player.fileName(), path(QStringLiteral("long.wav")));
+}
+
+void tst_Actions::commandRunsFromItsLine()
+{
+    MediaPlayer player;
+    Actions actions(m_table, m_view, player);
+    const QString made = path(QStringLiteral("made by event"));
+    define(0, QString(), QStringLiteral("touch \"%1\"").arg(made));
+    define(1, QString(), QStringLiteral("quillstead-no-such-program"));
+    define(2, QString());
+
+    QVERIFY_THROWS_NO_EXCEPTION(actions.Command(1));
+    QVERIFY_THROWS_NO_EXCEPTION(actions.Command(2));
+    actions.Command(0);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(made), 10000);
+}
+
+void tst_Actions::notificationOnlyForExactlyOne_data()
+{
+    QTest::addColumn<QString>("messageBox");
+    QTest::addColumn<bool>("notified");
+    for (const char* text : {"1", "0", "", " 1", "1 ", "01", "true"})
+        QTest::newRow(qPrintable(QStringLiteral("\"%1\"").arg(QLatin1String(text))))
+            << QString::fromLatin1(text) << (QByteArray(text) == "1");
+}
+
+void tst_Actions::notificationOnlyForExactlyOne()
+{
+    QFETCH(QString, messageBox);
+    QFETCH(bool, notified);
+    MediaPlayer player;
+    Actions actions(m_table, m_view, player);
+    define(3, QString(), QString(), messageBox);
+
+    actions.Notification(3);
+    QCOMPARE(m_view.beeps, notified ? 1 : 0);
+    QCOMPARE(m_view.shownSlots, notified ? QList<int>{3} : QList<int>{});
+}
+
+// Timer ticks and window messages already queued run after the beep and before the window opens.
+void tst_Actions::notificationLetsPendingMessagesRunFirst()
+{
+    MediaPlayer player;
+    Actions actions(m_table, m_view, player);
+    define(4, QString(), QString(), QStringLiteral("1"));
+    QStringList order;
+    QTimer::singleShot(0, [&] { order << QStringLiteral("pending"); });
+    m_view.onMessageShow = [&](int) {
+        order << QStringLiteral("show after %1 beep").arg(m_view.beeps);
+    };
+
+    actions.Notification(4);
+    QCOMPARE(order, (QStringList{"pending", "show after 1 beep"}));
+}
+
+QTEST_GUILESS_MAIN(tst_Actions)
+#include "tst_actions.moc"

@@ -1,0 +1,249 @@
+#include "NullSink.h"
+#include "SoundFiles.h"
+
+#include "model/Error.h"
+#include "platform/MediaPlayer.h"
+
+#include <QDir>
+#include <QMediaPlayer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+constexpr int PlayTimeout = 15000;
+
+int loudSamples(const QByteArray& raw)
+{
+    int loud = 0;
+    for (qsizetype at = 0; at + 1 < raw.size(); at += 2)
+        if (std::abs(qFromLittleEndian<qint16>(raw.constData() + at)) > 2000)
+            ++loud;
+    return loud;
+}
+} // namespace
+
+class tst_MediaPlayer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void playsEachFormat_data();
+    void playsEachFormat();
+    void failedOpenLeavesPlayerClosed_data();
+    void failedOpenLeavesPlayerClosed();
+    void secondSoundCutsOffFirst();
+    void overtakenOpenLeavesPlayerToNewcomer_data();
+    void overtakenOpenLeavesPlayerToNewcomer();
+    void closeAndPlayWithoutSound();
+    void errorAfterPlayClosesQuietly();
+    void soundReachesTheOutput();
+
+private:
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    QTemporaryDir m_dir;
+    NullSink m_sink;
+    bool m_sinkRunning = false;
+};
+
+void tst_MediaPlayer::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_dir.isValid());
+    m_sinkRunning = m_sink.start(path(QStringLiteral("sink")));
+
+    QVERIFY(writeWav(path(QStringLiteral("short.wav")), 0.3));
+    QVERIFY(writeWav(path(QStringLiteral("long.wav")), 30));
+    QVERIFY(writeWav(path(QStringLiteral("tone.wav")), 0.5, 440));
+}
+
+void tst_MediaPlayer::playsEachFormat_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char* name : {"quiet #1 ü.wav", "quiet.ogg", "quiet.flac", "quiet.mp3"})
+        QTest::newRow(name) << QString::fromUtf8(name);
+}
+
+void tst_MediaPlayer::playsEachFormat()
+{
+    QFETCH(QString, name);
+    const QString file = path(name);
+    if (name.endsWith(u".mp3")) {
+        QVERIFY(writeSilentMp3(file, 20));
+    } else if (name.endsWith(u".wav")) {
+        QVERIFY(writeWav(file, 0.3));
+    } else {
+        if (QStandardPaths::findExecutable(QStringLiteral("sox")).isEmpty())
+            QSKIP("sox is needed to write this format");
+        QCOMPARE(
+            QProcess::execute(QStringLiteral("sox"), {path(QStringLiteral("short.wav")), file}), 0);
+    }
+
+    MediaPlayer player;
+    player.setFileName(file);
+    QVERIFY(player.open());
+    QVERIFY(player.isOpen());
+    QVERIFY(!player.isPlaying());
+    player.play();
+    QVERIFY(player.isPlaying());
+    QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), PlayTimeout);
+    // A sound that played to its end stays open until the next open or a close.
+    QVERIFY(player.isOpen());
+}
+
+void tst_MediaPlayer::failedOpenLeavesPlayerClosed_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("missing") << QStringLiteral("missing.wav") << QByteArray();
+    QTest::newRow("folder") << QStringLiteral("folder.wav") << QByteArray();
+    QTest::newRow("empty") << QStringLiteral("empty.wav") << QByteArray("");
+    QTest::newRow("text") << QStringLiteral("text.wav") << QByteArray("not a sound\n");
+    QTest::newRow("no name") << QString() << QByteArray();
+}
+
+void tst_MediaPlayer::failedOpenLeavesPlayerClosed()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    const QString file = name.isEmpty() ? QString() : path(name);
+    if (name.startsWith(u"folder"))
+        QVERIFY(QDir().mkpath(file));
+    else if (!content.isNull())
+        QVERIFY(writeFile(file, content));
+
+    MediaPlayer player;
+    player.setFileName(path(QStringLiteral("long.wav")));
+    QVERIFY(player.open());
+    player.play();
+
+    player.setFileName(file);
+    try {
+        player.open();
+        QFAIL("the open succeeded");
+    } catch (const Error& error) {
+        QVERIFY(!error.message().isEmpty());
+    }
+    QVERIFY(!player.isOpen());
+    QVERIFY(!player.isPlaying());
+    QVERIFY_THROWS_EXCEPTION(Error, player.play());
+
+    // Nothing of the failure sticks to the next sound.
+    player.setFileName(path(QStringLiteral("short.wav")));
+    QVERIFY(player.open());
+    player.play();
+    QVERIFY(player.isPlaying());
+}
+
+void tst_MediaPlayer::secondSoundCutsOffFirst()
+{
+    MediaPlayer player;
+    player.setFileName(path(QStringLiteral("long.wav")));
+    QVERIFY(player.open());
+    player.play();
+    QVERIFY(player.isPlaying());
+
+    player.setFileName(path(QStringLiteral("short.wav")));
+    QVERIFY(player.open());
+    QVERIFY(!player.isPlaying());
+    player.play();
+    // The short sound ends long before the long one could have.
+    QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), PlayTimeout);
+    QVERIFY(player.isOpen());
+}
+
+void tst_MediaPlayer::overtakenOpenLeavesPlayerToNewcomer_data()
+{
+    QTest::addColumn<bool>("reopen");
+    QTest::newRow("close while loading") << false;
+    QTest::newRow("open while loading") << true;
+}
+
+// Timers fire while an open waits for the media system; a nested firing may take the player.
+void tst_MediaPlayer::overtakenOpenLeavesPlayerToNewcomer()
+{
+    QFETCH(bool, reopen);
+    MediaPlayer player;
+    bool outerReturned = false;
+    bool nestedRan = false;
+    bool nestedOpened = false;
+    QTimer::singleShot(0, [&] {
+        nestedRan = !outerReturned;
+        if (reopen) {
+            player.setFileName(path(QStringLiteral("long.wav")));
+            nestedOpened = player.open();
+            player.play();
+        } else {
+            player.close();
+        }
+    });
+    player.setFileName(path(QStringLiteral("short.wav")));
+    const bool outerOpened = player.open();
+    outerReturned = true;
+    QVERIFY2(nestedRan, "the nested step ran after the open had finished");
+    QVERIFY(!outerOpened);
+    QCOMPARE(player.isOpen(), reopen);
+    QCOMPARE(nestedOpened, reopen);
+    QCOMPARE(player.isPlaying(), reopen);
+}
+
+void tst_MediaPlayer::closeAndPlayWithoutSound()
+{
+    MediaPlayer player;
+    player.close();
+    QVERIFY(!player.isOpen());
+    QVERIFY_THROWS_EXCEPTION(Error, player.play());
+
+    player.setFileName(path(QStringLiteral("long.wav")));
+    QVERIFY(player.open());
+    player.play();
+    player.close();
+    player.close();
+    QVERIFY(!player.isOpen());
+    QVERIFY(!player.isPlaying());
+    QVERIFY_THROWS_EXCEPTION(Error, player.play());
+}
+
+// A failure the media system reports while the sound plays (a share gone away, a damaged file)
+// ends the sound without a word.
+void tst_MediaPlayer::errorAfterPlayClosesQuietly()
+{
+    MediaPlayer player;
+    player.setFileName(path(QStringLiteral("long.wav")));
+    QVERIFY(player.open());
+    player.play();
+    auto* media = player.findChild<QMediaPlayer*>();
+    QVERIFY(media);
+    Q_EMIT media->errorOccurred(QMediaPlayer::ResourceError, QStringLiteral("Connection lost"));
+    QTRY_VERIFY(!player.isOpen());
+    QVERIFY(!player.isPlaying());
+}
+
+void tst_MediaPlayer::soundReachesTheOutput()
+{
+    if (!m_sinkRunning)
+        QSKIP("no private sound server (pulseaudio, parec) could be started here");
+    QProcess recorder;
+    QVERIFY(m_sink.startRecording(recorder));
+    recorder.readAll();
+    QByteArray recorded;
+    connect(&recorder, &QProcess::readyReadStandardOutput, this,
+            [&] { recorded += recorder.readAllStandardOutput(); });
+
+    MediaPlayer player;
+    player.setFileName(path(QStringLiteral("tone.wav")));
+    QVERIFY(player.open());
+    player.play();
+    // Half a second of the tone at 8 kHz gives thousands of loud samples; silence gives none.
+    QTRY_VERIFY_WITH_TIMEOUT(loudSamples(recorded) > 1000, PlayTimeout);
+    recorder.kill();
+    recorder.waitForFinished(5000);
+}
+
+QTEST_GUILESS_MAIN(tst_MediaPlayer)
+#include "tst_mediaplayer.moc"

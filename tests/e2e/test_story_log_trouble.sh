@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The log folder disappears while events run: each failing write shows the error box, the
+# firing stops short of its command, and once the folder is back and the boxes are closed, the
+# tool goes on logging. A settings file of random bytes still starts the tool.
+source "$(dirname "$0")/lib.sh"
+
+mkdir -p "$WORK/logs" "$WORK/out"
+write_settings "$WORK/logs/events.log" <<EVENTS
+0|Export missing|1|$WORK/export/daily.dat|1|/usr/bin/touch $WORK/out/ran|0|0|1|
+1|Keeper|1|$WORK/never|0||60|0|1|
+EVENTS
+
+start_xvfb
+start_app
+wait_for_window Quillstead 20 >/dev/null
+wait_until "[ -s '$WORK/logs/events.log' ]" 10 || fail "the event did not log"
+grep -q ",Export missing,Not found daily.dat" "$WORK/logs/events.log" || fail "bad log line"
+
+rm -rf "$WORK/logs" "$WORK/out"
+mkdir "$WORK/out"
+wait_until "[ \$(window_count Quillstead) -ge 2 ]" 10 || fail "no error box for the missing folder"
+sleep 1
+[ ! -e "$WORK/out/ran" ] || fail "the command ran although the log write failed"
+
+mkdir "$WORK/logs"
+# Every tick's failure brought a box of its own; close them all.
+for _ in $(seq 100); do
+    [ "$(window_count Quillstead)" -gt 1 ] || break
+    box=$(xdotool search --onlyvisible --name '^Quillstead$' | tail -n 1)
+    xdotool windowfocus --sync "$box" key --clearmodifiers Return 2>/dev/null || true
+    sleep 0.2
+done
+[ "$(window_count Quillstead)" -eq 1 ] || fail "error boxes kept coming after the folder was back"
+wait_until "[ -s '$WORK/logs/events.log' ] && [ -e '$WORK/out/ran' ]" 10 ||
+    fail "the tool did not go on after the error"
+kill -0 "$APP_PID" || fail "the tool ended"
+xdotool windowfocus --sync "$(window_id Quillstead)" key --clearmodifiers ctrl+q
+wait_for_exit 20
+
+# Random bytes as the settings file: the tool starts, shows its window and ends normally.
+head -c 4096 /dev/urandom >"$XDG_CONFIG_HOME/Quillstead.ini"
+start_app
+main=$(wait_for_window Quillstead 20)
+# A damaged section may be reported in a box; close it and quit.
+sleep 1
+while [ "$(window_count Quillstead)" -gt 1 ]; do
+    xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^Quillstead$' | tail -n 1)" \
+        key --clearmodifiers Return || true
+    sleep 0.2
+done
+xdotool windowfocus --sync "$main" key --clearmodifiers ctrl+q
+wait_for_exit 20
+status=0
+wait "$APP_PID" || status=$?
+[ "$status" -eq 0 ] || fail "the tool ended with status $status on a random settings file"
+echo PASS

@@ -1,0 +1,296 @@
+#include "../core/NullSink.h"
+
+#include "platform/LocaleTexts.h"
+#include "ui/uSettings.h"
+#include "ui/ufrmMsg.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QSoundEffect>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+class tst_Notification : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void design_data();
+    void design();
+    void firstNotificationShowsModally();
+    void nestedNotificationAddsLineWithoutSecondLoop();
+    void linesStayNewestFirstAcrossShowings();
+    void clearEndsShowingAndEmptiesList_data();
+    void clearEndsShowingAndEmptiesList();
+    void scrollRangeFollowsWidestLine();
+    void beepPlaysBundledSound();
+
+private:
+    void define(int slot, const QString& name);
+    // Runs `step` inside the next modal loop, as a timer tick would.
+    void whileShown(std::function<void()> step) { QTimer::singleShot(0, this, std::move(step)); }
+    QStringList lines() const;
+    bool staysOnTop() const { return frmMsg->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+
+    QTemporaryDir m_dir;
+    NullSink m_sink;
+    std::unique_ptr<TForm1> Form1;
+    std::unique_ptr<TfrmMsg> frmMsg;
+    // Closes a window left open by a fault, so the test fails instead of hanging.
+    QTimer m_watchdog;
+    bool m_stuck = false;
+};
+
+void tst_Notification::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_dir.isValid());
+    qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
+    m_sink.start(m_dir.filePath(QStringLiteral("sink")));
+    m_watchdog.setSingleShot(true);
+    m_watchdog.setInterval(30000);
+    connect(&m_watchdog, &QTimer::timeout, this, [this] {
+        m_stuck = true;
+        frmMsg->close();
+    });
+}
+
+void tst_Notification::init()
+{
+    Form1 = std::make_unique<TForm1>();
+    frmMsg = std::make_unique<TfrmMsg>();
+    Form1->setNotificationWindow(frmMsg.get());
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1.get()));
+    m_stuck = false;
+    m_watchdog.start();
+}
+
+void tst_Notification::cleanup()
+{
+    m_watchdog.stop();
+    frmMsg.reset();
+    Form1.reset();
+    QVERIFY2(!m_stuck, "the notification window stayed open");
+}
+
+void tst_Notification::define(int slot, const QString& name)
+{
+    EventRecord& record = Form1->eventTable().record(slot);
+    record.clear();
+    for (const QString& line :
+         {name, QStringLiteral("0"), QStringLiteral("watched.txt"), QStringLiteral("0"), QString(),
+          QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QString(), QString()})
+        record.append(line);
+}
+
+QStringList tst_Notification::lines() const
+{
+    QStringList texts;
+    for (int row = 0; row < frmMsg->lxMsg->count(); ++row)
+        texts << frmMsg->lxMsg->item(row)->text().section(QStringLiteral("   "), 1);
+    return texts;
+}
+
+void tst_Notification::design_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("place");
+    QTest::newRow("pnControl") << "pnControl" << QRect(0, 0, 263, 29);
+    QTest::newRow("sbClearMsg") << "sbClearMsg" << QRect(8, 4, 49, 21);
+    QTest::newRow("pnMsg") << "pnMsg" << QRect(0, 29, 263, 123);
+    QTest::newRow("lxMsg") << "lxMsg" << QRect(2, 2, 259, 119);
+}
+
+void tst_Notification::design()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, place);
+    QVERIFY(!frmMsg->isVisible());
+    QCOMPARE(frmMsg->windowTitle(), QStringLiteral("Quillstead event list"));
+    QCOMPARE(frmMsg->size(), QSize(263, 152));
+    QCOMPARE(frmMsg->minimumSize(), frmMsg->maximumSize());
+    const Qt::WindowFlags flags = frmMsg->windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
+    QCOMPARE(frmMsg->font().family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(frmMsg->font().pixelSize(), 11);
+    QCOMPARE(frmMsg->sbClearMsg->text(), QStringLiteral("&Clear"));
+
+    auto* control = frmMsg->findChild<QWidget*>(name);
+    QVERIFY(control);
+    QCOMPARE(control->geometry(), place);
+    QVERIFY(!control->accessibleName().isEmpty());
+}
+
+void tst_Notification::firstNotificationShowsModally()
+{
+    define(2, QStringLiteral("Disk watch"));
+    QWidget* modal = nullptr;
+    Qt::WindowModality modality = Qt::NonModal;
+    bool onTopWhileFirstShown = true;
+    QStringList shownLines;
+    whileShown([&] {
+        modal = QApplication::activeModalWidget();
+        modality = frmMsg->windowModality();
+        onTopWhileFirstShown = staysOnTop();
+        shownLines = lines();
+        frmMsg->close();
+    });
+    const QTime before = QTime::currentTime();
+    Form1->MessageShow(2);
+    const QTime after = QTime::currentTime();
+
+    QCOMPARE(modal, frmMsg.get());
+    QCOMPARE(modality, Qt::ApplicationModal);
+    QCOMPARE(shownLines, QStringList{"Disk watch"});
+    // The first showing is an ordinary window; it stays on top from its end on.
+    QVERIFY(!onTopWhileFirstShown);
+    QVERIFY(staysOnTop());
+    // The close box hides the window and keeps the line.
+    QVERIFY(!frmMsg->isVisible());
+    QCOMPARE(frmMsg->lxMsg->count(), 1);
+    const QString line = frmMsg->lxMsg->item(0)->text();
+    QVERIFY2(line == timeText(before) + QStringLiteral("   Disk watch") ||
+                 line == timeText(after) + QStringLiteral("   Disk watch"),
+             qPrintable(line));
+}
+
+void tst_Notification::nestedNotificationAddsLineWithoutSecondLoop()
+{
+    define(0, QStringLiteral("First"));
+    define(7, QStringLiteral("Second"));
+    bool nestedReturnedWhileShown = false;
+    bool onTopAtOnce = false;
+    bool firstShowingWentOn = false;
+    bool firstReturned = false;
+    QStringList shownLines;
+    whileShown([&] {
+        Form1->MessageShow(7);
+        nestedReturnedWhileShown =
+            frmMsg->isVisible() && QApplication::activeModalWidget() == frmMsg.get();
+        onTopAtOnce = staysOnTop();
+        shownLines = lines();
+        // Lifting the window must not have ended the showing it is in.
+        whileShown([&] {
+            firstShowingWentOn = !firstReturned && frmMsg->isVisible();
+            frmMsg->close();
+        });
+    });
+    Form1->MessageShow(0);
+    firstReturned = true;
+
+    QVERIFY(nestedReturnedWhileShown);
+    QVERIFY(firstShowingWentOn);
+    QVERIFY(onTopAtOnce);
+    QCOMPARE(shownLines, (QStringList{"Second", "First"}));
+    QVERIFY(!frmMsg->isVisible());
+}
+
+void tst_Notification::linesStayNewestFirstAcrossShowings()
+{
+    for (int slot : {4, 1, 9}) {
+        define(slot, QStringLiteral("Event %1").arg(slot));
+        whileShown([this] { frmMsg->close(); });
+        Form1->MessageShow(slot);
+    }
+    QStringList shownLines;
+    whileShown([&] {
+        shownLines = lines();
+        frmMsg->close();
+    });
+    Form1->mn1EventListClick();
+    QCOMPARE(shownLines, (QStringList{"Event 9", "Event 1", "Event 4"}));
+    QCOMPARE(lines(), shownLines);
+}
+
+void tst_Notification::clearEndsShowingAndEmptiesList_data()
+{
+    QTest::addColumn<int>("lineCount");
+    QTest::newRow("empty list") << 0;
+    QTest::newRow("two lines") << 2;
+}
+
+void tst_Notification::clearEndsShowingAndEmptiesList()
+{
+    QFETCH(int, lineCount);
+    for (int slot = 0; slot < lineCount; ++slot) {
+        define(slot, QStringLiteral("Event %1").arg(slot));
+        whileShown([this] { frmMsg->close(); });
+        Form1->MessageShow(slot);
+    }
+    bool shown = false;
+    whileShown([&] {
+        shown = QApplication::activeModalWidget() == frmMsg.get();
+        QTest::mouseClick(frmMsg->sbClearMsg, Qt::LeftButton);
+    });
+    Form1->mn1EventListClick();
+
+    QVERIFY(shown);
+    QCOMPARE(frmMsg->result(), int(QDialog::Accepted));
+    QVERIFY(!frmMsg->isVisible());
+    QCOMPARE(frmMsg->lxMsg->count(), 0);
+}
+
+void tst_Notification::scrollRangeFollowsWidestLine()
+{
+    QListWidget* list = frmMsg->lxMsg;
+    QScrollBar* bar = list->horizontalScrollBar();
+    frmMsg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frmMsg.get()));
+    const QFontMetrics metrics = list->fontMetrics();
+    // The scroll bar's range is what the list is wider than its view.
+    const auto beyondView = [&](const QString& text) {
+        return metrics.horizontalAdvance(text) + metrics.horizontalAdvance(QLatin1Char('x')) -
+               list->viewport()->width();
+    };
+    const QString narrow = QStringLiteral("12:00:00   Short");
+    const QString wide = QStringLiteral("12:00:00   ") + QString(80, QLatin1Char('W'));
+    const QString middle = QStringLiteral("12:00:00   ") + QString(50, QLatin1Char('W'));
+
+    list->addItem(narrow);
+    QVERIFY(beyondView(narrow) < 0);
+    QTRY_COMPARE(bar->maximum(), 0);
+    QVERIFY(!bar->isVisible());
+
+    list->insertItem(0, wide);
+    list->insertItem(0, middle);
+    QTRY_COMPARE(bar->maximum(), beyondView(wide));
+    QVERIFY(bar->isVisible());
+    QCOMPARE(list->visualItemRect(list->item(0)).height(), TfrmMsg::LineHeight);
+
+    delete list->takeItem(1);
+    QTRY_COMPARE(bar->maximum(), beyondView(middle));
+
+    bar->setValue(bar->maximum());
+    list->clear();
+    QTRY_COMPARE(bar->maximum(), 0);
+    QCOMPARE(bar->value(), 0);
+    QVERIFY(!bar->isVisible());
+    frmMsg->hide();
+}
+
+void tst_Notification::beepPlaysBundledSound()
+{
+    Form1->messageBeep();
+    auto* beep = Form1->findChild<QSoundEffect*>();
+    QVERIFY(beep);
+    QTRY_COMPARE(beep->status(), QSoundEffect::Ready);
+}
+
+QTEST_MAIN(tst_Notification)
+#include "tst_notification.moc"
