@@ -7,8 +7,8 @@
 #include <QMenu>
 #include <QSet>
 #include <QTemporaryFile>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <unistd.h>
