@@ -35,18 +35,12 @@ wait_until() {
 }
 
 start_xvfb() {
-    local n
-    for n in $(seq 90 199); do
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-        pids+=($!)
-        export DISPLAY=":$n"
-        if wait_until "xdpyinfo" 10; then
-            return 0
-        fi
-        fail "Xvfb did not start on :$n"
-    done
-    fail "no free X display"
+    # The server picks a free display itself and writes its number, so parallel runs never meet.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+    pids+=($!)
+    wait_until "[ -s '$WORK/display' ]" 10 || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+    export DISPLAY=":$(head -n 1 "$WORK/display")"
+    wait_until "xdpyinfo" 10 || fail "Xvfb on $DISPLAY does not answer"
 }
 
 start_tray_host() {

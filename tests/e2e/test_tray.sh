@@ -35,6 +35,12 @@ eval "$(xdotool getwindowgeometry --shell "$about")"
 xdotool mousemove --window "$about" 157 188 click 1
 wait_until "! is_mapped $about" 5 || fail "OK did not close the About box"
 is_mapped "$MAIN" && fail "closing the About box showed the main window"
+tray_menu Down Down Return
+events=$(wait_for_window "Quillstead event list")
+in_taskbar "$events" || fail "the notification window has no taskbar button"
+xdotool mousemove --window "$events" 30 14 click 1
+wait_until "! is_mapped $events" 5 || fail "Clear did not close the notification window"
+is_mapped "$MAIN" && fail "closing the notification window showed the main window"
 
 tray_menu Down Return
 wait_until "is_mapped $MAIN" 5 || fail "Restore did not show the main window"
