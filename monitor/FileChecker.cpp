@@ -56,12 +56,10 @@ void FileChecker::FileCheck(int n)
 
     WriteLog(n);
     processPendingMessages();
-    if (!record.line(Field::PlayName).isEmpty())
-        m_actions.Sound(s);
-    if (!record.line(Field::Action).isEmpty())
-        m_actions.Command(s);
-    if (record.line(Field::MessageBox) == u"1")
-        m_actions.Notification(s);
+    // Each step reads its own line and runs only when the line asks for it.
+    m_actions.Sound(s);
+    m_actions.Command(s);
+    m_actions.Notification(s);
 }
 
 void FileChecker::WriteLog(int n)

@@ -3,6 +3,7 @@
 #include "platform/Application.h"
 #include "platform/ErrorReport.h"
 #include "platform/LocaleTexts.h"
+#include "platform/TextFile.h"
 #include "ui/CheckListBox.h"
 #include "ui/EditButton.h"
 #include "ui/FileDialog.h"
@@ -12,21 +13,28 @@
 #include "ui/Pictures.h"
 #include "ui/RadioGroup.h"
 #include "ui/SpinEdit.h"
+#include "ui/TrayIcon.h"
+#include "ui/uAbout.h"
+#include "ui/uViewLog.h"
 #include "ui/ufrmMsg.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSoundEffect>
 #include <QTimer>
 #include <QWindow>
+
+#include <cstdio>
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent)
@@ -340,7 +348,29 @@ void TForm1::buildMenus()
          &TForm1::pm1DeleteEventClick);
 }
 
-void TForm1::buildTray() {}
+void TForm1::buildTray()
+{
+    pm2 = new QMenu(this);
+    pm2->setObjectName(QStringLiteral("pm2"));
+    pm2->setStyle(m_menuStyle);
+    pm2->setFont(font());
+    const auto addItem = [this](const char* name, const char* caption, void (TForm1::*handler)()) {
+        QAction* item = pm2->addAction(QLatin1String(caption));
+        item->setObjectName(QLatin1String(name));
+        connect(item, &QAction::triggered, this, reporting(this, handler));
+    };
+    addItem("pm2Restore", "Restore", &TForm1::pm2RestoreClick);
+    addItem("Eventlist1", "Event list", &TForm1::mn1EventListClick);
+    pm2->addSeparator()->setObjectName(QStringLiteral("N2"));
+    addItem("pm2About", "About", &TForm1::mn1AboutClick);
+    pm2->addSeparator()->setObjectName(QStringLiteral("N4"));
+    addItem("pm2Exit", "Exit", &TForm1::mn1ExitClick);
+
+    RxTray = new TrayIcon(this);
+    RxTray->setContextMenu(pm2);
+    connect(RxTray, &TrayIcon::doubleClicked, this, reporting(this, &TForm1::pm2RestoreClick));
+    RxTray->show();
+}
 
 // ---- Start-up and shutdown ----
 
@@ -490,9 +520,25 @@ void TForm1::MessageShow(int slot)
     mn1EventListClick();
 }
 
-void TForm1::setTrayAnimated(bool) {}
+void TForm1::setTrayAnimated(bool animated)
+{
+    RxTray->setAnimated(animated);
+}
 
-void TForm1::mn1HideClick() {}
+void TForm1::mn1HideClick()
+{
+    // Without a notification area nothing could bring the window back. Qt notices one that
+    // appears later, and hiding works from then on.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        static bool reported = false;
+        if (!reported)
+            std::fputs("Quillstead: no notification area; the main window stays visible.\n",
+                       stderr);
+        reported = true;
+        return;
+    }
+    hide();
+}
 
 // ---- Editor ----
 
@@ -684,8 +730,35 @@ void TForm1::sbStopPlayClick()
 
 // ---- Tray, log viewer and About box ----
 
-void TForm1::pm2RestoreClick() {}
+void TForm1::pm2RestoreClick()
+{
+    if (!isVisible())
+        show();
+}
 
-void TForm1::Viewlog1Click() {}
+void TForm1::Viewlog1Click()
+{
+    const QString fileName = edLogName->text();
+    const QFileInfo file(fileName);
+    if (!file.exists() || file.isDir()) {
+        // Owner-less and not modal, so the main window stays usable while it is open.
+        auto* box = new QMessageBox(QMessageBox::NoIcon, ApplicationTitle,
+                                    QStringLiteral("Log file not found"), QMessageBox::Ok);
+        box->setObjectName(QStringLiteral("LogNotFoundBox"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::NonModal);
+        box->show();
+        return;
+    }
+    TfrmViewLog frmViewLog;
+    frmViewLog.setLines(readTextFileLines(fileName));
+    frmViewLog.exec();
+}
 
-void TForm1::mn1AboutClick() {}
+void TForm1::mn1AboutClick()
+{
+    TAboutBox AboutBox;
+    // The running program's own file, even when it has been replaced on disk since it started.
+    AboutBox.showVersion(QStringLiteral("/proc/self/exe"));
+    AboutBox.exec();
+}

@@ -26,6 +26,7 @@ class QSoundEffect;
 class RadioGroup;
 class SpinEdit;
 class TfrmMsg;
+class TrayIcon;
 
 // The main window: the event list, the editor, the common settings and the menus. It owns the
 // timers, the sound player and the tray icon, and wires the widgets to the monitoring and
@@ -109,6 +110,10 @@ public:
     QLineEdit* edLogName = nullptr;
     QCheckBox* cbAutoTray = nullptr;
     QLabel* lbLastCheck = nullptr;
+
+    // The tray icon and its menu.
+    TrayIcon* RxTray = nullptr;
+    QMenu* pm2 = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -35,18 +35,12 @@ wait_until() {
 }
 
 start_xvfb() {
-    local n
-    for n in $(seq 90 199); do
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-        pids+=($!)
-        export DISPLAY=":$n"
-        if wait_until "xdpyinfo" 10; then
-            return 0
-        fi
-        fail "Xvfb did not start on :$n"
-    done
-    fail "no free X display"
+    # The server picks a free display itself and writes its number, so parallel runs never meet.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+    pids+=($!)
+    wait_until "[ -s '$WORK/display' ]" 10 || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+    export DISPLAY=":$(head -n 1 "$WORK/display")"
+    wait_until "xdpyinfo" 10 || fail "Xvfb on $DISPLAY does not answer"
 }
 
 start_tray_host() {
@@ -89,6 +83,93 @@ wait_for_settled() {
 # Waits up to $1 seconds for the tool to end; fails when it is still running.
 wait_for_exit() {
     wait_until "! kill -0 $APP_PID" "${1:-10}" || fail "the tool did not end"
+}
+
+# Whether the window $1 is mapped (shown) on the screen.
+is_mapped() {
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
+# Whether the window $1 gets a taskbar button: an ordinary window that is nobody's transient
+# and does not ask to be left out of the taskbar.
+in_taskbar() {
+    local props
+    props=$(xprop -id "$1" WM_TRANSIENT_FOR _NET_WM_STATE _NET_WM_WINDOW_TYPE 2>/dev/null) || return 1
+    grep -q 'WM_TRANSIENT_FOR:  not found' <<<"$props" &&
+        ! grep -q '_NET_WM_STATE_SKIP_TASKBAR' <<<"$props" &&
+        grep -q '_NET_WM_WINDOW_TYPE_NORMAL' <<<"$props"
+}
+
+# The tool's icon window inside the tray host, empty while it has not embedded.
+tray_icon_id() {
+    local panel
+    panel=$(xdotool search --classname '^panel$' 2>/dev/null | head -n 1)
+    [ -n "$panel" ] || return 0
+    xwininfo -tree -id "$panel" 2>/dev/null | awk '/"Quillstead"/ && !found { print $1; found = 1 }'
+}
+
+wait_for_tray_icon() {
+    wait_until '[ -n "$(tray_icon_id)" ]' "${1:-10}" || fail "the tray icon did not embed"
+    tray_icon_id
+}
+
+# Clicks mouse button $1 ($2 times, default once) in the middle of the tray icon.
+click_tray_icon() {
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$(tray_icon_id)")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click --repeat "${2:-1}" --delay 80 "$1"
+}
+
+# Records every top-level window that is shown or hidden from now on, so that a story can tell
+# what happened even to a window that was shown only briefly.
+watch_maps() {
+    xev -root -event substructure >"$WORK/maps.log" 2>&1 &
+    pids+=($!)
+    sleep 0.3
+}
+
+# The ordinary top-level windows shown since watch_maps, in order, as 0x... ids.
+mapped_windows() {
+    awk '/^MapNotify/ { map = 1; next }
+         map && /override NO/ { sub(/,$/, "", $4); print $4 }
+         { map = 0 }' "$WORK/maps.log" | awk '!seen[$0]++'
+}
+
+# What happened to window $1 (a 0x... id) since watch_maps: "map", "unmap", ... in order. The
+# copies of the events that a client sends the root window itself are left out.
+map_history() {
+    awk -v id="$1" '/synthetic YES/ { kind = ""; next }
+                    /^MapNotify/ { kind = "map"; next }
+                    /^UnmapNotify/ { kind = "unmap"; next }
+                    kind && $4 == id "," { printf "%s%s", sep, kind; sep = " " }
+                    { kind = "" }' "$WORK/maps.log"
+}
+
+# The tool's open pop-up menus: its override-redirect windows other than the tray icon.
+popup_menus() {
+    local icon w
+    icon=$(tray_icon_id)
+    for w in $(xdotool search --onlyvisible --class quillstead 2>/dev/null); do
+        [ "$(printf '0x%x' "$w")" = "$icon" ] && continue
+        if xwininfo -id "$w" | grep -q 'Override Redirect State: yes'; then echo "$w"; fi
+    done
+}
+
+# Opens the tray menu with a right click and picks an item with the keys given.
+tray_menu() {
+    click_tray_icon 3
+    wait_until '[ -n "$(popup_menus)" ]' 5 || fail "the tray menu did not open"
+    xdotool key "$@"
+    wait_until '[ -z "$(popup_menus)" ]' 5 || fail "the tray menu did not close"
+}
+
+# Picks from the menu bar of window $1 with the keyboard: Alt opens the bar at its first menu,
+# then the keys given.
+menu_bar() {
+    local window=$1
+    shift
+    xdotool windowfocus --sync "$window"
+    xdotool key alt "$@"
 }
 
 # Writes the settings file: the common section, then one event section for each line of

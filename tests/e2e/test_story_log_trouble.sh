@@ -19,6 +19,8 @@ grep -q ",Export missing,Not found daily.dat" "$WORK/logs/events.log" || fail "b
 rm -rf "$WORK/logs" "$WORK/out"
 mkdir "$WORK/out"
 wait_until "[ \$(window_count Quillstead) -ge 2 ]" 10 || fail "no error box for the missing folder"
+# Checks go on behind the open box: the next failing firing brings a second one.
+wait_until "[ \$(window_count Quillstead) -ge 3 ]" 10 || fail "no check ran while the error box was open"
 sleep 1
 [ ! -e "$WORK/out/ran" ] || fail "the command ran although the log write failed"
 

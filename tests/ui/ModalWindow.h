@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+// Runs open, which may show a modal window, and hands that window to inspect from inside its
+// loop; the window is closed after inspect unless inspect did so. Returns whether a modal window
+// appeared at all.
+inline bool whileModal(const std::function<void()>& open,
+                       const std::function<void(QWidget*)>& inspect)
+{
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            poll.stop();
+            seen = true;
+            QPointer<QWidget> window = modal;
+            inspect(modal);
+            if (window && window->isVisible())
+                window->close();
+        }
+    });
+    poll.start();
+    open();
+    return seen;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QIcon>
+#include <QList>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+// The tool's icon in the notification area. While Animated it steps through Icons every
+// Interval milliseconds; otherwise it shows Icon.
+class TrayIcon : public QSystemTrayIcon
+{
+    Q_OBJECT
+
+public:
+    explicit TrayIcon(QObject* parent = nullptr);
+
+    const QIcon& normalIcon() const { return m_icon; }
+    const QList<QIcon>& animationIcons() const { return m_icons; }
+    int interval() const { return m_stepTimer.interval(); }
+
+    bool isAnimated() const { return m_stepTimer.isActive(); }
+    // Turning it on shows the first animation picture at once; turning it on again while it
+    // runs changes nothing.
+    void setAnimated(bool animated);
+
+Q_SIGNALS:
+    void doubleClicked();
+
+private:
+    void step();
+
+    QIcon m_icon;
+    QList<QIcon> m_icons;
+    qsizetype m_frame = 0;
+    QTimer m_stepTimer;
+};
+
+// The dish antenna: grey on a black stand, or lit yellow with a yellow beam; 32 x 32 pixels in
+// the sixteen standard colours, with a 64 x 64 rendering for high-density screens.
+QIcon dishIcon(bool lit);
