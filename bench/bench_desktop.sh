@@ -17,7 +17,7 @@ while [ $# -gt 0 ]; do
     *) echo "unknown argument $1" >&2; exit 2 ;;
     esac
 done
-source "$here/../tests/e2e/lib.sh" "$build/app/quillstead"
+source "$here/../tests/e2e/lib.sh" "$build/quillstead"
 launch=$build/bench/launch_watch
 minimal=$build/bench/minimal_tray
 
@@ -86,13 +86,13 @@ idle_cost() {
 calc() { awk "BEGIN { printf \"%.2f\", $1 }"; }
 
 echo "time to the shown window, median of $starts starts"
-tool_start=$(startup Quillstead "$build/app/quillstead")
+tool_start=$(startup Quillstead "$build/quillstead")
 minimal_start=$(startup Minimal "$minimal")
 printf '  quillstead %7.1f ms\n  minimal    %7.1f ms\n  ratio      %7.2f\n' \
     "$tool_start" "$minimal_start" "$(calc "$tool_start / $minimal_start")"
 
 echo "idle for $idle s (the tool with ten events armed)"
-read -r tool_rss tool_anon tool_cpu tool_wakeups <<<"$(idle_cost Quillstead "$build/app/quillstead")"
+read -r tool_rss tool_anon tool_cpu tool_wakeups <<<"$(idle_cost Quillstead "$build/quillstead")"
 read -r min_rss min_anon min_cpu min_wakeups <<<"$(idle_cost Minimal "$minimal")"
 mb() { calc "$1 / 1024"; }
 printf '  %-10s %9s %9s %8s %8s\n' "" resident private CPU wakeups

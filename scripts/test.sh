@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Quillstead and runs every test: the unit and window tests, the end-to-end stories
-# under Xvfb, and the same suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# under Xvfb, the same suite again under AddressSanitizer and UndefinedBehaviorSanitizer, and
+# a short run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -42,4 +43,7 @@ if [ -n "$(ls -A "$reports")" ]; then
     status=1
 fi
 rm -rf "$reports"
-exit $status
+[ $status -eq 0 ] || exit $status
+
+# A short run of each fuzz target: its seeds and a few seconds of fresh inputs.
+scripts/fuzz.sh 10
