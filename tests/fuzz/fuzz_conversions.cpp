@@ -8,7 +8,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -30,8 +32,8 @@ qint64 valueOf(QStringView digits, int base)
 int expectedCount(const QString& text)
 {
     static const QRegularExpression form(
-        QStringLiteral("^(?:0[xX](?<hex>[0-9A-Fa-f]+)|(?<sign>[+-]?)(?:\\$(?<dollar>[0-9A-Fa-f]+)|("
-                       "?<dec>[0-9]+)))\\z"));
+        QStringLiteral("^(?:0[xX](?<hex>[0-9A-Fa-f]+)"
+                       "|(?<sign>[+-]?)(?:\\$(?<dollar>[0-9A-Fa-f]+)|(?<dec>[0-9]+)))\\z"));
     const QRegularExpressionMatch match = form.match(text);
     if (!match.hasMatch())
         return -1;

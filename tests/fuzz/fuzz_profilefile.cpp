@@ -13,7 +13,6 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
-#include <optional>
 
 namespace {
 const QByteArray Missing("\xFF\xFF");
@@ -51,14 +50,13 @@ bool plainKey(const QByteArray& name)
            !name.startsWith(';') && !name.startsWith('#') && !name.startsWith('[');
 }
 
+// Takes the input's first line, without its CRs.
 QByteArray nextLine(QByteArray& input)
 {
     const qsizetype end = input.indexOf('\n');
-    const QByteArray line = input.left(end < 0 ? input.size() : end);
+    QByteArray line = input.left(end < 0 ? input.size() : end);
     input = end < 0 ? QByteArray() : input.mid(end + 1);
-    QByteArray plain = line;
-    plain.replace('\r', "");
-    return plain;
+    return line.replace('\r', QByteArray());
 }
 
 // Every section the file seems to name, with the values of its keys as the reader sees them.
