@@ -1,6 +1,7 @@
 #include "platform/Application.h"
 #include "platform/ErrorReport.h"
 #include "ui/ErrorBox.h"
+#include "ui/TrayIcon.h"
 #include "ui/uSettings.h"
 #include "ui/ufrmMsg.h"
 
@@ -12,6 +13,8 @@ int main(int argc, char* argv[])
     // No display name: the platform would append it to every window's caption.
     QApplication::setApplicationName(ApplicationTitle);
     QApplication::setDesktopFileName(QStringLiteral("quillstead"));
+    // Every window shows the tray's picture, as the menu entry's icon does.
+    QApplication::setWindowIcon(dishIcon(false));
     // Hiding every window must not end the tool; only Exit and the main window's close do.
     QApplication::setQuitOnLastWindowClosed(false);
     setErrorPresenter(showErrorBox);

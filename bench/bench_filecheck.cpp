@@ -144,21 +144,31 @@ void bareWriting(const std::string& folder, const std::string& logName)
     ::close(fd);
 }
 
-void runFind(const std::string& folder, const char* pattern)
+// find over the folder's entries; with a log name it writes each matching name there, a line
+// each, as WriteLog does.
+void runFind(const std::string& folder, const char* pattern, const std::string& logName = {})
 {
     QProcess find;
     find.setStandardOutputFile(QProcess::nullDevice());
-    find.start(QStringLiteral("find"),
-               {QString::fromStdString(folder), QStringLiteral("-maxdepth"), QStringLiteral("1"),
-                QStringLiteral("-iname"), QString::fromLatin1(pattern)});
+    QStringList arguments{
+        QString::fromStdString(folder), QStringLiteral("-mindepth"), QStringLiteral("1"),
+        QStringLiteral("-maxdepth"),    QStringLiteral("1"),         QStringLiteral("-iname"),
+        QString::fromLatin1(pattern)};
+    if (!logName.empty())
+        arguments << QStringLiteral("-fprintf") << QString::fromStdString(logName)
+                  << QStringLiteral("%f\\n");
+    find.start(QStringLiteral("find"), arguments);
     find.waitForFinished(-1);
 }
 
-void printRow(int entries, const char* what, double ms, double floorMs, const char* floorName)
+void printRow(int entries, const char* what, double ms, double floorMs, const char* floorName,
+              double findMs = 0)
 {
     std::printf("%9d  %-46s %9.1f ms", entries, what, ms);
     if (floorMs > 0)
         std::printf("   %5.2f x %s", ms / floorMs, floorName);
+    if (findMs > 0)
+        std::printf("%*s%5.2f x find", int(16 - std::strlen(floorName)), "", ms / findMs);
     std::printf("\n");
 }
 
@@ -242,14 +252,20 @@ int main(int argc, char** argv)
         setEvent(table.record(0), qFolder + QStringLiteral("/*"), QStringLiteral("0"));
         const double writeLog = medianMs(
             runs, [&] { checker.WriteLog(1); }, removeLogs);
+        const double findWriting = medianMs(
+            runs, [&] { runFind(folder, "*", bareLogName); }, removeLogs);
         removeLogs();
 
-        printRow(size, "check, absence (walks every entry)", absence, bareList, "bare listing");
+        printRow(size, "check, absence (walks every entry)", absence, bareList, "bare listing",
+                 find);
         printRow(size, "search, existence (finds the last entry)", existence, bareList,
-                 "bare listing");
+                 "bare listing", find);
         printRow(size, "find -maxdepth 1 -iname", find, bareList, "bare listing");
         printRow(size, "bare listing (readdir, ASCII match)", bareList, 0, "");
-        printRow(size, "WriteLog, one line per entry", writeLog, bareWrite, "bare writing");
+        printRow(size, "WriteLog, one line per entry", writeLog, bareWrite, "bare writing",
+                 findWriting);
+        printRow(size, "find -iname '*' -fprintf, a line per entry", findWriting, bareWrite,
+                 "bare writing");
         printRow(size, "bare writing (readdir, one write a line)", bareWrite, 0, "");
     }
     return 0;

@@ -1,11 +1,28 @@
 #!/usr/bin/env bash
-# Builds the benchmark (Release, in build-bench/) and runs it. Arguments go to the benchmark:
-#   --root DIR   where the test folders live (default /tmp/quillstead-bench); kept between runs
-#   --million    add the folder of 1,000,000 entries (slow to create the first time)
-#   --runs N     timed runs per measurement (default 5); the median is shown
+# Builds the benchmarks (Release, in build-bench/) and runs them all:
+#   the check and WriteLog over folders of 1,000, 100,000 and 1,000,000 entries, beside find and
+#   bare POSIX loops (bench_filecheck; the folders are made once and kept), then the tool beside a
+#   minimal Qt program on Xvfb with a tray host: time to the shown window, idle memory and CPU.
+# Options:
+#   --root DIR   where the test folders live (default /tmp/quillstead-bench)
+#   --quick      leave out the folder of 1,000,000 entries (slow to create the first time)
+#   --runs N     timed runs per file-check measurement (default 5); the median is shown
+#   --idle S     seconds of the idle measurement (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+filecheck=(--million)
+desktop=()
+while [ $# -gt 0 ]; do
+    case $1 in
+    --root | --runs) filecheck+=("$1" "$2"); shift 2 ;;
+    --quick) filecheck=("${filecheck[@]/--million/}"); shift ;;
+    --idle) desktop+=(--idle "$2"); shift 2 ;;
+    *) echo "unknown argument $1" >&2; exit 2 ;;
+    esac
+done
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DQUILLSTEAD_BENCH=ON -DQUILLSTEAD_TESTS=OFF >/dev/null
-cmake --build build-bench --target bench_filecheck >/dev/null
-exec build-bench/bench/bench_filecheck "$@"
+cmake --build build-bench --target quillstead bench_filecheck minimal_tray launch_watch >/dev/null
+build-bench/bench/bench_filecheck ${filecheck[@]+"${filecheck[@]}"}
+echo
+bench/bench_desktop.sh build-bench ${desktop[@]+"${desktop[@]}"}

@@ -1,21 +1,49 @@
 #!/usr/bin/env bash
 # Builds Quillstead and runs every test: the unit and window tests, the end-to-end stories
-# under Xvfb, and the same suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# under Xvfb, the same suite again under AddressSanitizer and UndefinedBehaviorSanitizer, and
+# a short run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 jobs=$(nproc)
+# run_suite DIR EXCLUDE CMAKE_ARGS...: EXCLUDE is a ctest regular expression, or empty.
 run_suite() {
-    local dir=$1; shift
+    local dir=$1 exclude=$2; shift 2
     cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
     cmake --build "$dir" -j "$jobs"
     # A fresh runtime folder per run keeps Qt and PulseAudio quiet and apart from the user's.
-    local runtime
+    local runtime result=0
     runtime=$(mktemp -d)
     chmod 700 "$runtime"
-    XDG_RUNTIME_DIR=$runtime ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+    XDG_RUNTIME_DIR=$runtime ctest --test-dir "$dir" --output-on-failure -j "$jobs" \
+        ${exclude:+-E "$exclude"} || result=$?
     rm -rf "$runtime"
+    return $result
 }
 
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite build "" -DCMAKE_BUILD_TYPE=RelWithDebInfo || exit
+
+# Every process of the suite, the tool started by the end-to-end stories included, writes its
+# sanitizer reports into one folder, so a report fails the run even where no test looks at the
+# exit status. Leak checking stays on; tests/lsan.supp names the few leaks inside system libraries.
+reports=$(mktemp -d)
+export ASAN_OPTIONS="log_path=$reports/asan:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1"
+export UBSAN_OPTIONS="log_path=$reports/ubsan:print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+status=0
+# The soak watches the tool's memory, which the sanitizer's quarantine of freed blocks swamps.
+run_suite build-sanitize '^e2e\.test_soak$' -DCMAKE_BUILD_TYPE=Debug -DQUILLSTEAD_SANITIZE=ON ||
+    status=$?
+if [ -n "$(ls -A "$reports")" ]; then
+    for report in "$reports"/*; do
+        echo "==== $(basename "$report")"
+        cat "$report"
+    done
+    status=1
+fi
+rm -rf "$reports"
+[ $status -eq 0 ] || exit $status
+
+# A short run of each fuzz target: its seeds and a few seconds of fresh inputs.
+scripts/fuzz.sh 10

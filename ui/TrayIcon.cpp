@@ -15,9 +15,10 @@ const QColor Silver(0xC0, 0xC0, 0xC0);
 const QColor White(0xFF, 0xFF, 0xFF);
 const QColor Yellow(0xFF, 0xFF, 0x00);
 const QColor Olive(0x80, 0x80, 0x00);
+} // namespace
 
 // Drawn on a 32-unit grid, without antialiasing so that only those colours appear.
-QPixmap dishPixmap(int size, bool lit)
+QImage dishImage(int size, bool lit)
 {
     QImage image(size, size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -56,15 +57,14 @@ QPixmap dishPixmap(int size, bool lit)
     painter.setBrush(Black);
     painter.drawRect(QRectF(19, 4, 3, 3));
     painter.end();
-    return QPixmap::fromImage(image);
+    return image;
 }
-} // namespace
 
 QIcon dishIcon(bool lit)
 {
     QIcon icon;
-    icon.addPixmap(dishPixmap(32, lit));
-    icon.addPixmap(dishPixmap(64, lit));
+    icon.addPixmap(QPixmap::fromImage(dishImage(32, lit)));
+    icon.addPixmap(QPixmap::fromImage(dishImage(64, lit)));
     return icon;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 #include <QList>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -38,3 +39,7 @@ private:
 // The dish antenna: grey on a black stand, or lit yellow with a yellow beam; 32 x 32 pixels in
 // the sixteen standard colours, with a 64 x 64 rendering for high-density screens.
 QIcon dishIcon(bool lit);
+
+// The same picture at size x size pixels; the application icons of the desktop theme are made
+// from it. Needs no display.
+QImage dishImage(int size, bool lit);

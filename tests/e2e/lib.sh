@@ -67,6 +67,19 @@ wait_for_window() {
     window_id "$1"
 }
 
+# Waits up to $2 seconds (default 10) until the file $1 has stayed the same for a second: a save
+# rewrites the settings file once for every key it writes, so its first lines land early.
+wait_for_settled() {
+    local deadline=$((SECONDS + ${2:-10})) before after
+    while [ $SECONDS -lt $deadline ]; do
+        before=$(cksum <"$1" 2>/dev/null) || before=
+        sleep 1
+        after=$(cksum <"$1" 2>/dev/null) || after=
+        [ -n "$before" ] && [ "$before" = "$after" ] && return 0
+    done
+    fail "$1 did not settle"
+}
+
 # Waits up to $1 seconds for the tool to end; fails when it is still running.
 wait_for_exit() {
     wait_until "! kill -0 $APP_PID" "${1:-10}" || fail "the tool did not end"

@@ -27,7 +27,8 @@ start_app
 wait_for_window Quillstead 20 >/dev/null
 
 rss() { awk '/^VmRSS:/ { print $2 }' "/proc/$APP_PID/status"; }
-fds() { ls "/proc/$APP_PID/fd" | wc -l; }
+# The watched folder is open only while a check walks it; a sample may fall inside one.
+fds() { find "/proc/$APP_PID/fd" -mindepth 1 -printf '%l\n' | grep -cvxF "$folder"; }
 
 sleep 15
 base_rss=$(rss)

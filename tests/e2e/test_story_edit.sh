@@ -25,6 +25,7 @@ click_client $((232 + 190)) $((4 + 112))             # "file absence"
 type_into $((232 + 100)) $((4 + 146)) "0"
 click_client $((232 + 250)) $((4 + 248))             # Save
 wait_until "[ -e '$settings' ]" 10 || fail "Save wrote no settings file"
+wait_for_settled "$settings"
 
 expected="[Quillstead]
 LogFileName=
@@ -53,6 +54,7 @@ type_into $((232 + 120)) $((4 + 78)) "$WORK/share/keeper"
 type_into $((232 + 100)) $((4 + 146)) "1"
 click_client $((232 + 250)) $((4 + 248))
 wait_until "grep -qx 'Item0=Keeper' '$settings'" 10 || fail "the second Save was not written"
+wait_for_settled "$settings"
 cp "$settings" "$WORK/saved.ini"
 click_client 16 $((11 + 13))                         # check box of line 1
 click_client 16 11                                   # check box of line 0
@@ -68,6 +70,7 @@ sleep 0.5
 xdotool key --clearmodifiers Down Return
 wait_until "grep -A1 -x '\[Event0\]' '$settings' | grep -qx 'Count=0'" 10 ||
     fail "Clear did not empty slot 0 in the settings file"
+wait_for_settled "$settings"
 ! grep -q "Nightly export" "$settings" || fail "the cleared event's lines survived"
 grep -qx "LogFileName=Quillstead" "$settings" || fail "the fallback log name was not kept"
 grep -qx "Item0=Keeper" "$settings" || fail "Clear lost the other event"

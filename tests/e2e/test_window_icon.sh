@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The main window carries the application's icon, pixel for pixel the picture that the build
+# paints for the desktop theme (and the tray shows): 32 x 32, with a 64 x 64 rendering beside it.
+source "$(dirname "$0")/lib.sh"
+
+theme_icon=$(dirname "$QUILLSTEAD")/app/icons/32x32/apps/quillstead.png
+[ -f "$theme_icon" ] || fail "no theme icon at $theme_icon"
+
+start_xvfb
+start_app
+id=$(wait_for_window Quillstead 20)
+sizes=$(xprop -id "$id" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
+[ "$sizes" = "Icon (32 x 32) Icon (64 x 64) " ] || fail "window icons: $sizes"
+
+# The property as numbers: width, height, then one ARGB value a pixel, row by row.
+xprop -id "$id" -notype -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/^[^=]*= //; s/, /\n/g' |
+    head -n $((2 + 32 * 32)) >"$WORK/window.txt"
+{
+    echo 32
+    echo 32
+    convert "$theme_icon" -depth 8 rgba:- | od -An -v -tu1 -w4 |
+        awk '{ printf "%.0f\n", $4 * 16777216 + $1 * 65536 + $2 * 256 + $3 }'
+} >"$WORK/theme.txt"
+cmp -s "$WORK/window.txt" "$WORK/theme.txt" || fail "the window's icon is not the theme's picture"
+
+xdotool windowfocus --sync "$id" key --clearmodifiers ctrl+q
+wait_for_exit 20
+echo PASS

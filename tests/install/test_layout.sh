@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# What `cmake --install` puts under a prefix: the executable, a menu entry the desktop accepts,
+# and the icon at every size of the theme, each a PNG of that size; nothing else.
+# Usage: test_layout.sh BUILD_DIR
+set -euo pipefail
+build=${1:?usage: $0 BUILD_DIR}
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+sizes="16 22 24 32 48 64 128 256"
+expected="bin/quillstead
+share/applications/quillstead.desktop"
+for size in $sizes; do
+    expected+=$'\n'"share/icons/hicolor/${size}x${size}/apps/quillstead.png"
+done
+installed=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)
+diff <(echo "$expected" | sort) <(echo "$installed") >&2 || fail "the installed files differ"
+
+[ -x "$prefix/bin/quillstead" ] || fail "the executable is not executable"
+desktop=$prefix/share/applications/quillstead.desktop
+desktop-file-validate "$desktop" || fail "the desktop entry is not valid"
+grep -qx 'Exec=quillstead' "$desktop" || fail "the desktop entry does not start the tool"
+grep -qx 'Icon=quillstead' "$desktop" || fail "the desktop entry names another icon"
+
+for size in $sizes; do
+    png=$prefix/share/icons/hicolor/${size}x${size}/apps/quillstead.png
+    [ "$(head -c 8 "$png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+        fail "$png is not a PNG"
+    # Width and height: the first two fields of the header chunk, big-endian.
+    dimensions=$(od -An -tu1 -j16 -N8 "$png" |
+        awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 "x" $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }')
+    [ "$dimensions" = "${size}x${size}" ] || fail "$png is $dimensions"
+done
+echo PASS
