@@ -3,6 +3,7 @@
 #include "platform/ErrorReport.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 TimerList::TimerList(Clock* clock, QObject* parent)
@@ -83,6 +84,12 @@ bool TimerList::anyEnabled() const
     return std::any_of(m_timers.begin(), m_timers.end(), [](const Timer& t) { return t.enabled; });
 }
 
+bool TimerList::anyRiderEnabled() const
+{
+    return std::any_of(m_timers.begin(), m_timers.end(),
+                       [](const Timer& t) { return t.enabled && t.interval <= 0; });
+}
+
 std::optional<qint64> TimerList::earliestDue() const
 {
     std::optional<qint64> due;
@@ -110,14 +117,18 @@ void TimerList::schedule()
     const qint64 now = m_clock->nowMs();
     if (!m_nextTickAt)
         m_spacingFrom = now;
-    qint64 at = std::min(*due, m_spacingFrom + MaxSpacing);
+    qint64 at = *due;
+    // Ticks that fire nothing are only needed by timers that ride on every tick; without them
+    // the list sleeps until the next timer falls due, which keeps an idle tool idle.
+    if (anyRiderEnabled())
+        at = std::min(at, m_spacingFrom + MaxSpacing);
     at = std::max(at, now);
     if (m_lastTick)
         at = std::max(at, *m_lastTick + MinSpacing);
     m_nextTickAt = at;
     // Restarting registers a new system timer, which fires even while a handler of the previous
     // tick still runs a nested event loop; a repeating timer would stay blocked until it returns.
-    m_wake.start(int(std::clamp<qint64>(at - now, 0, MaxSpacing)));
+    m_wake.start(int(std::clamp<qint64>(at - now, 0, std::numeric_limits<int>::max())));
 }
 
 void TimerList::tick()

@@ -15,8 +15,10 @@
 //
 // At each tick every armed timer whose period has passed, less EarlyMargin, fires: its start
 // mark becomes the tick's time, a one-shot timer is disarmed, then its handler runs. Ticks come
-// MinSpacing to MaxSpacing apart while an armed timer has a positive interval, and not at all
-// otherwise. An error escaping a handler is reported and ends that tick; the list goes on.
+// at least MinSpacing apart while an armed timer has a positive interval, and not at all
+// otherwise; at most MaxSpacing apart while a timer of interval 0 or less, which rides on every
+// tick, is armed beside it, and otherwise only when the next timer falls due. An error escaping a
+// handler is reported and ends that tick; the list goes on.
 class TimerList : public QObject
 {
     Q_OBJECT
@@ -68,6 +70,7 @@ private:
     const Timer& timer(int handle) const;
     bool anyEnabled() const;
     std::optional<qint64> earliestDue() const;
+    bool anyRiderEnabled() const;
     void schedule();
 
     std::unique_ptr<Clock> m_ownClock;

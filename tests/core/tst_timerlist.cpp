@@ -222,27 +222,37 @@ private Q_SLOTS:
         QCOMPARE(f.list.nextTickAt(), std::nullopt);
     }
 
-    // Where the list asks to be woken: the earliest due time, never more than MaxSpacing after
-    // the last tick (or after arming, when it slept) and never less than MinSpacing after it.
+    // Where the list asks to be woken: the earliest due time, never less than MinSpacing after
+    // the last tick, and never more than MaxSpacing after it (or after arming, when it slept)
+    // while a timer of period 0 rides on the ticks.
     void nextTick_data()
     {
         QTest::addColumn<int>("interval");
+        QTest::addColumn<bool>("rider");
         QTest::addColumn<int>("firstWake");
         QTest::addColumn<int>("wakeAfterFirstTick");
         const struct
         {
-            int interval, first, second;
-        } rows[] = {{120000, 500, 1000}, {300, 250, 500}, {100, 50, 150}, {10, 0, 100}};
+            int interval;
+            bool rider;
+            int first, second;
+        } rows[] = {{120000, false, 119950, 239900}, {120000, true, 500, 1000},
+                    {300, false, 250, 500},          {300, true, 250, 500},
+                    {100, false, 50, 150},           {10, false, 0, 100}};
         for (const auto& r : rows)
-            QTest::addRow("interval %d", r.interval) << r.interval << r.first << r.second;
+            QTest::addRow("interval %d%s", r.interval, r.rider ? " beside period 0" : "")
+                << r.interval << r.rider << r.first << r.second;
     }
     void nextTick()
     {
         QFETCH(int, interval);
+        QFETCH(bool, rider);
         QFETCH(int, firstWake);
         QFETCH(int, wakeAfterFirstTick);
         Fixture f;
         const qint64 armed = f.clock.now;
+        if (rider)
+            f.arm(2, 0);
         f.arm(1, interval);
         QCOMPARE(f.list.nextTickAt(), std::optional<qint64>(armed + firstWake));
         f.tickAt(armed + firstWake);
@@ -252,9 +262,10 @@ private Q_SLOTS:
     void nextTickFollowsArmingBetweenTicks()
     {
         Fixture f;
+        const qint64 armed = f.clock.now;
         f.arm(1, 120000);
         f.tickAt(1500);
-        QCOMPARE(f.list.nextTickAt(), std::optional<qint64>(2000));
+        QCOMPARE(f.list.nextTickAt(), std::optional<qint64>(armed + 119950));
         f.clock.now = 1520;
         f.arm(2, 200); // due at 1670, but not within MinSpacing of the tick at 1500
         QCOMPARE(f.list.nextTickAt(), std::optional<qint64>(1670));
