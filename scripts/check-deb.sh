@@ -84,8 +84,9 @@ for plugin in playback typefindfunctions wavparse autodetect alsa; do
         fail "GStreamer plugin $plugin is not installed"
 done
 
-# The server picks a free display and writes its number.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# The server picks a free display and writes its number; -noreset keeps it from resetting, and
+# refusing clients meanwhile, when the readiness probe leaves.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
