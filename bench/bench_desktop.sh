@@ -38,18 +38,20 @@ launch() {
     read -r PID MS <<<"$out"
     pids+=("$PID")
 }
+# Field $2 of /proc/PID/stat counted from the state (1), past the command name.
+stat_field() { awk -v n="$2" '{ sub(/^.*\) /, ""); print $n }' "/proc/$1/stat" 2>/dev/null; }
 # Ends the program and waits until it is gone (or left as a zombie for want of a reaper).
 stop() {
     kill "$PID" 2>/dev/null || true
     local i
     for i in $(seq 100); do
-        [ -e "/proc/$PID" ] && [ "$(awk '{ sub(/^.*\) /, ""); print $1 }' "/proc/$PID/stat" 2>/dev/null)" != Z ] ||
-            return 0
+        [ -e "/proc/$PID" ] && [ "$(stat_field "$PID" 1)" != Z ] || return 0
         sleep 0.05
     done
     fail "$PID did not end"
 }
-cpu_ms() { awk '{ sub(/^.*\) /, ""); print ($12 + $13) * 1000 / ticks }' ticks="$(getconf CLK_TCK)" "/proc/$1/stat"; }
+# User and system time.
+cpu_ms() { echo $((($(stat_field "$1" 12) + $(stat_field "$1" 13)) * 1000 / $(getconf CLK_TCK))); }
 switches() { awk '/^voluntary_ctxt_switches:/ { print $2 }' "/proc/$1/status"; }
 # The whole resident set, and its private (anonymous) part, which leaves out shared libraries.
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }

@@ -8,7 +8,7 @@
 # sound server, whose output is recorded to prove the sound was played.
 #
 # Needs root and Debian's mirror (the first Debian URI in apt's sources, or $DEBIAN_MIRROR);
-# takes a few minutes, so it is not part of the test suite.
+# takes one to two minutes, so it is not part of the test suite.
 # Usage: scripts/check-deb.sh [--keep]   (--keep leaves the system in place and prints where)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,11 +39,18 @@ root=$work/root
 mounts=()
 pids=()
 cleanup() {
-    local pid mount
+    local pid i
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
     for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do umount "${mounts[i]}" 2>/dev/null || true; done
-    if $keep; then echo "kept: $work"; else rm -rf "$work"; fi
+    # A mount still in place would let the removal reach into the host's /dev or X sockets.
+    for ((i = 0; i < ${#mounts[@]}; i++)); do
+        if mountpoint -q "${mounts[i]}"; then
+            echo "still mounted: ${mounts[i]}; $work left in place" >&2
+            return
+        fi
+    done
+    if $keep; then echo "kept: $work"; else rm -rf --one-file-system "$work"; fi
 }
 trap cleanup EXIT
 fail() {
@@ -84,8 +91,9 @@ for plugin in playback typefindfunctions wavparse autodetect alsa; do
         fail "GStreamer plugin $plugin is not installed"
 done
 
-# The server picks a free display and writes its number.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# The server picks a free display and writes its number; -noreset keeps it from resetting, and
+# refusing clients meanwhile, when the readiness probe leaves.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"

@@ -36,7 +36,9 @@ wait_until() {
 
 start_xvfb() {
     # The server picks a free display itself and writes its number, so parallel runs never meet.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+    # Without -noreset it resets when its last client, the readiness probe, leaves, and refuses
+    # a client that connects during the reset.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     pids+=($!)
     wait_until "[ -s '$WORK/display' ]" 10 || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
     export DISPLAY=":$(head -n 1 "$WORK/display")"
