@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/VersionRecord.h"
+#include "ui/DesignFont.h"
 #include "ui/FlatButton.h"
 #include "ui/HoverLabel.h"
 #include "ui/TrayIcon.h"
@@ -18,10 +19,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     // button even while the main window is hidden.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    QFont designFont(QStringLiteral("MS Sans Serif"));
-    designFont.setPixelSize(11);
-    designFont.setStyleHint(QFont::SansSerif);
-    setFont(designFont);
+    setFont(designFont());
     setFixedSize(298, 207);
 
     Panel1 = new QFrame(this);

@@ -5,6 +5,7 @@
 #include "platform/LocaleTexts.h"
 #include "platform/TextFile.h"
 #include "ui/CheckListBox.h"
+#include "ui/DesignFont.h"
 #include "ui/EditButton.h"
 #include "ui/FileDialog.h"
 #include "ui/FlatButton.h"
@@ -144,16 +145,7 @@ void TForm1::buildWindow()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    // Where the design face is missing, prefer faces of about its width, so captions fit the
-    // designed places.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Microsoft Sans Serif"),
-                                QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                                QStringLiteral("Arial"), QStringLiteral("DejaVu Sans Condensed")});
-    QFont designFont(QStringLiteral("MS Sans Serif"));
-    designFont.setPixelSize(11);
-    designFont.setStyleHint(QFont::SansSerif);
-    setFont(designFont);
+    setFont(designFont());
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));

@@ -1,5 +1,6 @@
 #include "ui/uViewLog.h"
 
+#include "ui/DesignFont.h"
 #include "ui/FlatButton.h"
 
 #include <QFrame>
@@ -31,10 +32,7 @@ TfrmViewLog::TfrmViewLog(QWidget* parent)
     setWindowTitle(QStringLiteral("Quillstead event log"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    QFont designFont(QStringLiteral("MS Sans Serif"));
-    designFont.setPixelSize(11);
-    designFont.setStyleHint(QFont::SansSerif);
-    setFont(designFont);
+    setFont(designFont());
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));

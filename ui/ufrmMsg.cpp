@@ -1,5 +1,7 @@
 #include "ui/ufrmMsg.h"
 
+#include "ui/DesignFont.h"
+
 #include <QFrame>
 #include <QListWidget>
 #include <QStyledItemDelegate>
@@ -37,10 +39,7 @@ TfrmMsg::TfrmMsg(QWidget* parent)
     setObjectName(QStringLiteral("frmMsg"));
     setWindowTitle(QStringLiteral("Quillstead event list"));
     setAccessibleName(windowTitle());
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(designFont());
     setFixedSize(ClientWidth, ClientHeight);
 
     pnControl = new QFrame(this);
