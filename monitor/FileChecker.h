@@ -1,11 +1,14 @@
 #pragma once
 
+#include "monitor/ListingWorker.h"
+
 class Actions;
 class EventTable;
 class MainView;
 class TimerList;
 
-// One check of one event, its firing, the event log and the end of the tray animation.
+// One check of one event, its firing, the event log and the end of the tray animation. The
+// searches and the log's writes run on the listing worker while this thread waits.
 class FileChecker
 {
 public:
@@ -27,4 +30,6 @@ private:
     MainView& m_view;
     TimerList& m_timers;
     Actions& m_actions;
+    // Where the searches and the log's writes run; see ListingWorker.
+    ListingWorker m_worker;
 };

@@ -1,10 +1,12 @@
 #include "platform/TimerList.h"
 
+#include "platform/Application.h"
 #include "platform/ErrorReport.h"
 
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 TimerList::TimerList(Clock* clock, QObject* parent)
     : QObject(parent)
@@ -135,6 +137,15 @@ void TimerList::tick()
 {
     if (!m_active)
         return;
+    // A search is running: the tick comes once the search is over, as it would have had the
+    // search held the thread.
+    if (handlersHeld()) {
+        if (!std::exchange(m_tickHeld, true))
+            holdHandler([this] { tick(); }, this);
+        return;
+    }
+    m_tickHeld = false;
+    const ListingSpan span;
     const qint64 now = m_clock->nowMs();
     m_lastTick = now;
     m_spacingFrom = now;

@@ -84,4 +84,6 @@ private:
     // The next tick comes at most MaxSpacing after this: the last tick, or the moment the list
     // woke up again after sleeping.
     qint64 m_spacingFrom = 0;
+    // A tick that fell due while a search ran waits for its end, once.
+    bool m_tickHeld = false;
 };
