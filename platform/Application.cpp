@@ -40,8 +40,14 @@ void endSpan()
 
 void processPendingMessages()
 {
+    // The checks after the pass share a listing again, but none taken before it.
+    const bool inSpan = g_span != 0;
     endSpan();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (inSpan) {
+        endSpan();
+        g_span = ++g_spanCount;
+    }
 }
 
 HandlersHeld::HandlersHeld()

@@ -11,8 +11,8 @@ class QObject;
 // and is the fallback name of the event log.
 inline const QString ApplicationTitle = QStringLiteral("Quillstead");
 
-// Handles the window and timer messages already queued, without waiting for new ones. Ends the
-// listing span, since anything of the tool may run in it.
+// Handles the window and timer messages already queued, without waiting for new ones. Anything
+// of the tool may run in it, so a listing span open before it is over: a new one follows.
 void processPendingMessages();
 
 // While the user-interface thread waits for a search running on the worker thread, no handler of
@@ -38,7 +38,8 @@ void holdHandler(std::function<void()> handler, QObject* context = nullptr);
 void endProgram(int code);
 
 // The checks of one tick may share a folder's listing as long as nothing else of the tool runs
-// between them. Each tick opens a span; a message pass, or the end of the tick, closes it.
+// between them. Each tick opens a span, and the end of the tick closes it; a message pass starts
+// a new one.
 // currentListingSpan() is 0 while no span is open.
 class ListingSpan
 {
