@@ -85,6 +85,9 @@ void endProgram(int code)
 {
     if (handlersHeld()) {
         std::fflush(nullptr);
+        // The thread stuck in the share keeps the descriptors open until the share answers, and
+        // a FUSE share may never; closed here, the windows and the tray icon go at once.
+        ::close_range(3, ~0U, 0);
         ::_exit(code);
     }
     QCoreApplication::exit(code);

@@ -34,7 +34,9 @@ void holdHandler(std::function<void()> handler, QObject* context = nullptr);
 
 // Ends the program: the event loop ends as usual. While a search holds the user-interface
 // thread, which a hung share may never give back, the process ends at once: every setting is
-// written when it is made, so only the output streams need flushing.
+// written when it is made, so only the output streams need flushing. Its descriptors are closed
+// first: the display and the session bus see it go even while the kernel still waits on the
+// share for the stuck thread.
 void endProgram(int code);
 
 // The checks of one tick may share a folder's listing as long as nothing else of the tool runs

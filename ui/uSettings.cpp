@@ -395,8 +395,8 @@ void TForm1::StartTimerTimer()
     m_scheduler.StartTimerTimer();
 }
 
-// exit() rather than quit(): quit() would first ask every window to close, and a window may
-// refuse. It raises nothing, so it runs even while a search holds the other handlers.
+// The event loop ends by exit() rather than quit(): quit() would first ask every window to close,
+// and a window may refuse. It raises nothing, so it runs even while a search holds the handlers.
 void TForm1::mn1ExitClick()
 {
     m_timerList.setActive(false);
