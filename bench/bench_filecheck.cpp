@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -39,19 +40,34 @@ bool isDotEntry(const char* name)
 
 // The median of runs timed calls of step, after one untimed call to warm the caches; prepare
 // runs untimed before each call.
+// The process's CPU time, every thread's, in milliseconds.
+double cpuNowMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double wallNowMs()
+{
+    return std::chrono::duration<double, std::milli>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The median of runs timings of step, after one run to warm up; wall-clock time by default.
 double medianMs(
-    int runs, const std::function<void()>& step, const std::function<void()>& prepare = [] {})
+    int runs, const std::function<void()>& step, const std::function<void()>& prepare = [] {},
+    double (*now)() = wallNowMs)
 {
     prepare();
     step();
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         prepare();
-        const auto start = std::chrono::steady_clock::now();
+        const double start = now();
         step();
-        const std::chrono::duration<double, std::milli> took =
-            std::chrono::steady_clock::now() - start;
-        times.push_back(took.count());
+        times.push_back(now() - start);
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
@@ -256,12 +272,30 @@ int main(int argc, char** argv)
             runs, [&] { runFind(folder, "*", bareLogName); }, removeLogs);
         removeLogs();
 
+        // Ten existence checks that do not fire, all due at one tick, over the same folder.
+        for (int slot = 0; slot < EventTable::SlotCount; ++slot) {
+            setEvent(table.record(slot), qFolder + u'/' + QLatin1String(AbsentPattern),
+                     QStringLiteral("0"));
+            timers.setInterval(slot + 1, 0);
+            timers.setHandler(slot + 1, [&checker, slot] { checker.FileCheck(slot + 1); });
+            timers.setEnabled(slot + 1, true);
+        }
+        const double tickCpu = medianMs(
+            runs, [&] { timers.tick(); }, [] {}, cpuNowMs);
+        const double bareListCpu = medianMs(
+            runs, [&] { bareListing(folder, AbsentPattern); }, [] {}, cpuNowMs);
+        for (int slot = 0; slot < EventTable::SlotCount; ++slot)
+            timers.setEnabled(slot + 1, false);
+
         printRow(size, "check, absence (walks every entry)", absence, bareList, "bare listing",
                  find);
         printRow(size, "search, existence (finds the last entry)", existence, bareList,
                  "bare listing", find);
         printRow(size, "find -maxdepth 1 -iname", find, bareList, "bare listing");
         printRow(size, "bare listing (readdir, ASCII match)", bareList, 0, "");
+        printRow(size, "CPU: a tick of ten quiet existence checks", tickCpu, bareListCpu,
+                 "bare listing");
+        printRow(size, "CPU: bare listing", bareListCpu, 0, "");
         printRow(size, "WriteLog, one line per entry", writeLog, bareWrite, "bare writing",
                  findWriting);
         printRow(size, "find -iname '*' -fprintf, a line per entry", findWriting, bareWrite,
