@@ -29,7 +29,7 @@ struct ListingWorker::State
     std::uint64_t span = 0;
     QString folder;
     std::unique_ptr<EventEnumeration> search;
-    // The names read so far, each ended by a NUL (which no name holds).
+    // The names read so far, each after its length in two bytes.
     std::string names;
 
     void release()
@@ -146,18 +146,23 @@ void ListingWorker::walk(const QString& fileName, std::uint64_t span,
         state.folder = folder;
         state.search = std::make_unique<EventEnumeration>(fileName);
     }
+    const char* names = state.names.data();
     for (std::size_t at = 0; at < state.names.size();) {
-        const std::string_view name(state.names.data() + at);
-        at += name.size() + 1;
-        if (!visit(name))
+        const std::size_t length = std::size_t(static_cast<unsigned char>(names[at])) << 8 |
+                                   static_cast<unsigned char>(names[at + 1]);
+        at += 2 + length;
+        if (!visit(std::string_view(names + at - length, length)))
             return;
     }
     while (state.search && state.search->hasEntry()) {
-        const std::size_t at = state.names.size();
-        state.names += state.search->name();
-        state.names += '\0';
+        // A name holds at most 255 bytes on Linux; two bytes of length leave room to spare.
+        const std::string_view name = state.search->name().substr(0, 0xffff);
+        state.names += char(name.size() >> 8);
+        state.names += char(name.size() & 0xff);
+        state.names += name;
         state.search->advance();
-        if (!visit(std::string_view(state.names.data() + at, state.names.size() - at - 1)))
+        if (!visit(std::string_view(state.names.data() + state.names.size() - name.size(),
+                                    name.size())))
             return;
     }
     // Every name is read: the folder is closed, its names stay for the span.

@@ -59,6 +59,13 @@ WildcardPattern::WildcardPattern(const QString& pattern)
         for (const char c : utf8)
             m_asciiUpper += asciiUpper(c);
     }
+    const qsizetype star = utf8.lastIndexOf('*');
+    const QByteArray tail = utf8.mid(star + 1);
+    if (m_asciiFolding && star >= 0 && !tail.contains('?') &&
+        isAscii(std::string_view(tail.constData(), tail.size()))) {
+        for (const char c : tail)
+            m_asciiTail += asciiUpper(c);
+    }
     for (const char32_t c : pattern.toUcs4()) {
         if (c == U'*' || c == U'?')
             m_elements.append(Element{char(c), QString()});
@@ -69,6 +76,17 @@ WildcardPattern::WildcardPattern(const QString& pattern)
 
 bool WildcardPattern::matches(std::string_view name) const
 {
+    if (!m_asciiTail.empty()) {
+        if (name.size() < m_asciiTail.size())
+            return false;
+        const std::string_view end = name.substr(name.size() - m_asciiTail.size());
+        if (isAscii(end)) {
+            for (std::size_t i = 0; i < end.size(); ++i) {
+                if (asciiUpper(end[i]) != m_asciiTail[i])
+                    return false;
+            }
+        }
+    }
     if (m_asciiPattern && isAscii(name)) {
         const std::string& pattern = m_asciiUpper;
         return wildcardWalk(

@@ -29,6 +29,9 @@ private:
     bool m_asciiFolding = false;
     bool m_asciiPattern = false;
     std::string m_asciiUpper;
+    // The pattern's literal ASCII text after its last "*", upper-cased: a name whose last bytes
+    // are ASCII and differ from it cannot match, which settles most names of a big folder early.
+    std::string m_asciiTail;
     // The pattern one character to an element: a wildcard, or the character folded.
     struct Element
     {
