@@ -5,8 +5,8 @@
 
 #include "model/EventTable.h"
 #include "monitor/Actions.h"
-#include "monitor/EventEnumeration.h"
 #include "monitor/FileChecker.h"
+#include "monitor/ListingWorker.h"
 #include "platform/MediaPlayer.h"
 #include "platform/TimerList.h"
 
@@ -233,6 +233,7 @@ int main(int argc, char** argv)
     MediaPlayer player;
     Actions actions(table, view, player);
     FileChecker checker(table, view, timers, actions);
+    ListingWorker worker;
     view.lines[0] = QStringLiteral("Bench event");
     const std::string logName = root + "/bench.log";
     const std::string bareLogName = root + "/bare.log";
@@ -254,7 +255,7 @@ int main(int argc, char** argv)
                  QStringLiteral("1"));
         const double absence = medianMs(runs, [&] { checker.FileCheck(1); });
         bool found = false;
-        const double existence = medianMs(runs, [&] { found = anyEntryMatches(lastUpper); });
+        const double existence = medianMs(runs, [&] { found = worker.anyEntryMatches(lastUpper); });
         if (!found)
             std::fprintf(stderr, "the search missed %s\n", qPrintable(lastUpper));
         const double find = medianMs(runs, [&] { runFind(folder, AbsentPattern); });
@@ -280,6 +281,8 @@ int main(int argc, char** argv)
             timers.setHandler(slot + 1, [&checker, slot] { checker.FileCheck(slot + 1); });
             timers.setEnabled(slot + 1, true);
         }
+        // The animation timer's one-shot firing may have stopped the list meanwhile.
+        timers.setActive(true);
         const double tickCpu = medianMs(
             runs, [&] { timers.tick(); }, [] {}, cpuNowMs);
         const double bareListCpu = medianMs(

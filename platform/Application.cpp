@@ -66,7 +66,15 @@ HandlersHeld::~HandlersHeld()
             continue;
         QObject* context = held.hasContext ? held.context.data() : QCoreApplication::instance();
         QMetaObject::invokeMethod(
-            context, [handler = std::move(held.handler)] { catchAndReport(handler); },
+            context,
+            [handler = std::move(held.handler), context = held.context,
+             hasContext = held.hasContext] {
+                // Another search may hold the handlers by the time this runs.
+                if (handlersHeld())
+                    holdHandler(handler, hasContext ? context.data() : nullptr);
+                else
+                    catchAndReport(handler);
+            },
             Qt::QueuedConnection);
     }
 }

@@ -140,8 +140,14 @@ void TimerList::tick()
     // A search is running: the tick comes once the search is over, as it would have had the
     // search held the thread.
     if (handlersHeld()) {
+        // Once: a tick that comes first makes the held one needless.
         if (!std::exchange(m_tickHeld, true))
-            holdHandler([this] { tick(); }, this);
+            holdHandler(
+                [this] {
+                    if (m_tickHeld)
+                        tick();
+                },
+                this);
         return;
     }
     m_tickHeld = false;
