@@ -51,8 +51,12 @@ stop() {
     done
     fail "$PID did not end"
 }
-# User and system time of the whole process, every thread's.
-cpu_ms() { echo $((($(stat_field "$1" 12) + $(stat_field "$1" 13)) * 1000 / $(getconf CLK_TCK))); }
+# Time on a CPU of every thread there is, in milliseconds with two decimals (the scheduler's
+# count in nanoseconds: /proc/PID/stat counts in ticks of 10 ms, which an idle program never
+# fills).
+cpu_ms() {
+    cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ ns += $1 } END { printf "%.2f", ns / 1e6 }'
+}
 # Wake-ups: the voluntary context switches of every thread there is.
 switches() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches:/ { n += $2 } END { print n + 0 }'; }
 # The whole resident set, and its private (anonymous) part, which leaves out shared libraries.
@@ -82,7 +86,7 @@ idle_cost() {
     cpu=$(cpu_ms "$PID")
     switches=$(switches "$PID")
     sleep "$idle"
-    echo "$(rss_kb "$PID") $(anon_kb "$PID") $(($(cpu_ms "$PID") - cpu))" \
+    echo "$(rss_kb "$PID") $(anon_kb "$PID") $(calc "$(cpu_ms "$PID") - $cpu")" \
         "$(($(switches "$PID") - switches))"
     stop
 }
@@ -100,7 +104,7 @@ read -r tool_rss tool_anon tool_cpu tool_wakeups <<<"$(idle_cost Quillstead "$bu
 read -r min_rss min_anon min_cpu min_wakeups <<<"$(idle_cost Minimal "$minimal")"
 mb() { calc "$1 / 1024"; }
 printf '  %-10s %9s %9s %8s %8s\n' "" resident private CPU wakeups
-row() { printf '  %-10s %6.1f MB %6.1f MB %5d ms %8d\n' "$1" "$(mb "$2")" "$(mb "$3")" "$4" "$5"; }
+row() { printf '  %-10s %6.1f MB %6.1f MB %6.1f ms %7d\n' "$1" "$(mb "$2")" "$(mb "$3")" "$4" "$5"; }
 row quillstead "$tool_rss" "$tool_anon" "$tool_cpu" "$tool_wakeups"
 row minimal "$min_rss" "$min_anon" "$min_cpu" "$min_wakeups"
 printf '  ratio      %9.2f %9.2f\n' "$(calc "$tool_rss / $min_rss")" "$(calc "$tool_anon / $min_anon")"

@@ -8,6 +8,7 @@
 #   quiet-1m     the same over 1,000,000 entries
 #   absent-1m    an absence event that fires over 1,000,000 entries (one log line a firing)
 #   every-100k   an existence event that fires for every one of 100,000 entries (100,000 lines)
+# The log lines written during the load show that the checks ran.
 # Usage: bench/bench_responsive.sh BENCH_BUILD_DIR [--root DIR] [--seconds S] [--quick] [LOAD ...]
 # The folders of entries are made under --root (default /tmp/quillstead-bench), as
 # bench_filecheck makes them, and kept; --quick leaves out the loads over 1,000,000 entries.
@@ -83,7 +84,8 @@ events_of() {
 
 start_xvfb
 start_tray_host
-printf '%-12s %8s %10s %10s %10s %12s\n' load pings "median ms" "worst ms" "lit frames" "longest lit"
+printf '%-12s %8s %10s %10s %10s %12s %10s\n' load pings "median ms" "worst ms" "lit frames" \
+    "longest lit" "log lines"
 for load in "${loads[@]}"; do
     case $load in
     share-3s)
@@ -103,7 +105,9 @@ for load in "${loads[@]}"; do
     sleep 2
     read -r _ answered median worst < <("$probe" "$main" "$tray" "$seconds" | tee "$WORK/probe.txt" | head -n 1)
     read -r _ lit longest < <(tail -n 1 "$WORK/probe.txt")
-    printf '%-12s %8s %10s %10s %10s %9s ms\n' "$load" "$answered" "$median" "$worst" "$lit" "$longest"
+    lines=$(cat "$WORK/events-$load.log" 2>/dev/null | wc -l)
+    printf '%-12s %8s %10s %10s %10s %9s ms %10s\n' "$load" "$answered" "$median" "$worst" "$lit" \
+        "$longest" "$lines"
     kill "$APP_PID"
     wait "$APP_PID" 2>/dev/null || true
     rm -f "$WORK/events-$load.log"
