@@ -1,17 +1,29 @@
 #include "platform/MediaPlayer.h"
 
 #include "model/Error.h"
+#include "platform/RawText.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QTimer>
 #include <QUrl>
 
+#include <climits>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+QByteArray currentFolder()
+{
+    QByteArray folder(PATH_MAX, Qt::Uninitialized);
+    return ::getcwd(folder.data(), std::size_t(folder.size())) ? QByteArray(folder.constData())
+                                                               : QByteArray();
+}
+
 // Long enough for a local file to load, short enough that a sound on a slow share does not hold
 // up the firing; a sound still loading then plays when it is ready.
 constexpr int LoadWaitMilliseconds = 2000;
@@ -32,17 +44,23 @@ void MediaPlayer::setFileName(const QString& fileName)
 bool MediaPlayer::open()
 {
     close();
-    const QFileInfo file(m_fileName);
-    if (!file.exists())
+    QByteArray path = toRaw(m_fileName);
+    struct stat status;
+    if (path.isEmpty() || ::stat(path.constData(), &status) != 0)
         throw Error(QStringLiteral("The sound file \"%1\" does not exist").arg(m_fileName));
-    if (!file.isFile() || !file.isReadable())
+    if (!S_ISREG(status.st_mode) || ::access(path.constData(), R_OK) != 0)
         throw Error(QStringLiteral("The sound file \"%1\" cannot be read").arg(m_fileName));
+    if (!path.startsWith('/'))
+        path.prepend(currentFolder() + '/');
 
     createPlayer();
     const quint64 generation = ++m_generation;
     // The system's default output may have changed since the last sound.
     m_output->setDevice(QMediaDevices::defaultAudioOutput());
-    const QString error = load(QUrl::fromLocalFile(file.absoluteFilePath()), generation);
+    // The URL carries the name's bytes; QUrl::fromLocalFile would encode the text as UTF-8 and
+    // so miss a name that is not.
+    const QString error = load(
+        QUrl::fromEncoded("file://" + path.toPercentEncoding("/"), QUrl::StrictMode), generation);
     if (generation != m_generation)
         return false;
     if (!error.isEmpty()) {

@@ -1,4 +1,5 @@
 #include "monitor/Wildcard.h"
+#include "platform/RawText.h"
 
 #include <QLocale>
 #include <QTest>
@@ -13,7 +14,10 @@ private slots:
 
     void matches_data();
     void matches();
-    void foldsByTheLocale();
+    void foldsTheSameInEveryLocale_data();
+    void foldsTheSameInEveryLocale();
+    void namesThatAreNotUtf8_data();
+    void namesThatAreNotUtf8();
     void patternIsTheLastComponent_data();
     void patternIsTheLastComponent();
 };
@@ -71,14 +75,70 @@ void TestWildcard::matches()
              expected);
 }
 
-// Letters fold by the locale's own mapping: in Turkish "i" upper-cases to a dotted capital.
-void TestWildcard::foldsByTheLocale()
+void TestWildcard::foldsTheSameInEveryLocale_data()
 {
-    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
-    const WildcardPattern pattern(QStringLiteral("i*"));
-    QVERIFY(!pattern.matches("IX"));
-    QVERIFY(pattern.matches("\xC4\xB0X")); // İX
-    QVERIFY(pattern.matches("ix"));
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("expected");
+    for (const char* locale : {"tr_TR", "az_AZ", "de_DE", "C"}) {
+        const auto row = [&](const char* pattern, const char* name, bool expected) {
+            QTest::addRow("%s: %s vs %s", locale, pattern, name)
+                << QString::fromLatin1(locale) << QString::fromUtf8(pattern)
+                << QString::fromUtf8(name) << expected;
+        };
+        // The Turkish and Azeri upper case of "i" is "İ", yet file names match as elsewhere.
+        row("FILE.TXT", "file.TXT", true);
+        row("file.txt", "FILE.TXT", true);
+        row("i*", "IX", true);
+        row("I?", "ix", true);
+        row("i*", "İX", false);
+        row("ı", "I", true);
+        row("É*", "école", true);
+    }
+}
+
+// The match never asks the locale: the same rows hold whatever the default is.
+void TestWildcard::foldsTheSameInEveryLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, pattern);
+    QFETCH(QString, name);
+    QFETCH(bool, expected);
+    QLocale::setDefault(QLocale(locale));
+    QCOMPARE(QLocale().name(), locale == u"C" ? QStringLiteral("C") : locale);
+    const QByteArray bytes = name.toUtf8();
+    QCOMPARE(WildcardPattern(pattern).matches(std::string_view(bytes.constData(), bytes.size())),
+             expected);
+}
+
+void TestWildcard::namesThatAreNotUtf8_data()
+{
+    // The pattern as the settings file holds it and the name as the folder lists it.
+    QTest::addColumn<QByteArray>("pattern");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("the same Latin-1 bytes")
+        << QByteArray("caf\xe9") << QByteArray("caf\xe9") << true;
+    QTest::newRow("folded around a Latin-1 byte")
+        << QByteArray("CAF\xe9*") << QByteArray("caf\xe9.txt") << true;
+    QTest::newRow("? takes one stray byte") << QByteArray("caf?") << QByteArray("caf\xe9") << true;
+    QTest::newRow("another stray byte") << QByteArray("caf\xe9") << QByteArray("caf\xe8") << false;
+    QTest::newRow("UTF-8 é is not byte E9")
+        << QByteArray("caf\xc3\xa9") << QByteArray("caf\xe9") << false;
+    QTest::newRow("nor the replacement character")
+        << QByteArray("caf\xef\xbf\xbd") << QByteArray("caf\xe9") << false;
+    QTest::newRow("a cut UTF-8 sequence") << QByteArray("*\xc3") << QByteArray("a\xc3") << true;
+}
+
+void TestWildcard::namesThatAreNotUtf8()
+{
+    QFETCH(QByteArray, pattern);
+    QFETCH(QByteArray, name);
+    QFETCH(bool, expected);
+    QCOMPARE(
+        WildcardPattern(fromRaw(pattern)).matches(std::string_view(name.constData(), name.size())),
+        expected);
 }
 
 void TestWildcard::patternIsTheLastComponent_data()
