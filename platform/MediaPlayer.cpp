@@ -11,19 +11,13 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <climits>
+#include <cerrno>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-QByteArray currentFolder()
-{
-    QByteArray folder(PATH_MAX, Qt::Uninitialized);
-    return ::getcwd(folder.data(), std::size_t(folder.size())) ? QByteArray(folder.constData())
-                                                               : QByteArray();
-}
-
 // Long enough for a local file to load, short enough that a sound on a slow share does not hold
 // up the firing; a sound still loading then plays when it is ready.
 constexpr int LoadWaitMilliseconds = 2000;
@@ -34,7 +28,11 @@ MediaPlayer::MediaPlayer(QObject* parent)
 {
 }
 
-MediaPlayer::~MediaPlayer() = default;
+MediaPlayer::~MediaPlayer()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
 
 void MediaPlayer::setFileName(const QString& fileName)
 {
@@ -44,23 +42,25 @@ void MediaPlayer::setFileName(const QString& fileName)
 bool MediaPlayer::open()
 {
     close();
-    QByteArray path = toRaw(m_fileName);
-    struct stat status;
-    if (path.isEmpty() || ::stat(path.constData(), &status) != 0)
+    const int fd = ::open(toRaw(m_fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR))
         throw Error(QStringLiteral("The sound file \"%1\" does not exist").arg(m_fileName));
-    if (!S_ISREG(status.st_mode) || ::access(path.constData(), R_OK) != 0)
+    struct stat status;
+    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
         throw Error(QStringLiteral("The sound file \"%1\" cannot be read").arg(m_fileName));
-    if (!path.startsWith('/'))
-        path.prepend(currentFolder() + '/');
+    }
+    m_fd = fd;
 
     createPlayer();
     const quint64 generation = ++m_generation;
     // The system's default output may have changed since the last sound.
     m_output->setDevice(QMediaDevices::defaultAudioOutput());
-    // The URL carries the name's bytes; QUrl::fromLocalFile would encode the text as UTF-8 and
-    // so miss a name that is not.
-    const QString error = load(
-        QUrl::fromEncoded("file://" + path.toPercentEncoding("/"), QUrl::StrictMode), generation);
+    // The media system gets the file through the descriptor we hold: a name that is not UTF-8
+    // would not survive its way there, as Qt makes every file URL text and back.
+    const QString error =
+        load(QUrl::fromLocalFile(QStringLiteral("/proc/self/fd/%1").arg(fd)), generation);
     if (generation != m_generation)
         return false;
     if (!error.isEmpty()) {
@@ -87,6 +87,10 @@ void MediaPlayer::close()
     if (m_player && !m_player->source().isEmpty()) {
         m_player->stop();
         m_player->setSource(QUrl());
+    }
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "model/Error.h"
 #include "platform/MediaPlayer.h"
+#include "platform/RawText.h"
 
 #include <QDir>
 #include <QMediaPlayer>
@@ -11,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 constexpr int PlayTimeout = 15000;
@@ -34,6 +38,8 @@ private slots:
 
     void playsEachFormat_data();
     void playsEachFormat();
+    void playsANameThatIsNotUtf8_data();
+    void playsANameThatIsNotUtf8();
     void failedOpenLeavesPlayerClosed_data();
     void failedOpenLeavesPlayerClosed();
     void secondSoundCutsOffFirst();
@@ -94,6 +100,41 @@ void tst_MediaPlayer::playsEachFormat()
     QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), PlayTimeout);
     // A sound that played to its end stays open until the next open or a close.
     QVERIFY(player.isOpen());
+}
+
+void tst_MediaPlayer::playsANameThatIsNotUtf8_data()
+{
+    QTest::addColumn<bool>("relative");
+    QTest::newRow("absolute") << false;
+    QTest::newRow("relative to the current folder") << true;
+}
+
+// A Latin-1 name, with characters that mean something in a URL.
+void tst_MediaPlayer::playsANameThatIsNotUtf8()
+{
+    QFETCH(bool, relative);
+    const QByteArray name = "caf\xe9 #1 50%.wav";
+    const QByteArray file = QFile::encodeName(m_dir.path()) + '/' + name;
+    QVERIFY(writeWav(path(QStringLiteral("staging.wav")), 0.3));
+    QCOMPARE(std::rename(QFile::encodeName(path(QStringLiteral("staging.wav"))).constData(),
+                         file.constData()),
+             0);
+    const QString previous = QDir::currentPath();
+    if (relative)
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+
+    MediaPlayer player;
+    player.setFileName(fromRaw(relative ? name : file));
+    const bool opened = player.open();
+    QDir::setCurrent(previous);
+    QVERIFY(opened);
+    player.play();
+    QVERIFY(player.isPlaying());
+    QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), PlayTimeout);
+    QVERIFY(player.isOpen());
+    player.close();
+    // QTemporaryDir cannot name it to remove it.
+    QCOMPARE(::unlink(file.constData()), 0);
 }
 
 void tst_MediaPlayer::failedOpenLeavesPlayerClosed_data()
