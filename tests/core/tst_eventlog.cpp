@@ -12,6 +12,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/fsuid.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -276,17 +277,24 @@ void TestEventLog::failuresCloseEverything()
         QSKIP("no /dev/full here");
     Rig rig;
     rig.create({"w/a.txt", "w/b.txt"});
+    // Permissions do not bind the superuser: as root the write runs with nobody's file rights.
+    const bool asNobody = logName == "readonly.log" && ::geteuid() == 0;
     if (logName == "readonly.log") {
-        if (::geteuid() == 0)
-            QSKIP("permissions do not bind the superuser");
         writeAll(rig.path(logName), "old\r\n");
         QVERIFY(QFile::setPermissions(rig.path(logName), QFileDevice::ReadOwner));
+        QVERIFY(QFile::setPermissions(rig.dir.path(),
+                                      QFile::permissions(rig.dir.path()) | QFileDevice::ExeOther));
     }
     rig.view.log = logName.startsWith(u'/') ? logName : rig.path(logName);
     rig.setEvent(0, rig.path("w/*.txt"), "0");
 
     const int before = openDescriptors();
-    QCOMPARE(errorOf([&] { rig.checker.WriteLog(1); }), message);
+    if (asNobody)
+        ::setfsuid(65534);
+    const QString error = errorOf([&] { rig.checker.WriteLog(1); });
+    if (asNobody)
+        ::setfsuid(0);
+    QCOMPARE(error, message);
     QCOMPARE(openDescriptors(), before);
 }
 
