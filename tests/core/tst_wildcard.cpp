@@ -14,8 +14,6 @@ private slots:
 
     void matches_data();
     void matches();
-    void foldsTheSameInEveryLocale_data();
-    void foldsTheSameInEveryLocale();
     void namesThatAreNotUtf8_data();
     void namesThatAreNotUtf8();
     void patternIsTheLastComponent_data();
@@ -24,89 +22,63 @@ private slots:
 
 void TestWildcard::matches_data()
 {
-    QTest::addColumn<QString>("pattern");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("expected");
-
-    const auto row = [](const char* pattern, const char* name, bool expected) {
-        const QString p = QString::fromUtf8(pattern);
-        const QString n = QString::fromUtf8(name);
-        QTest::addRow("%s vs %s", qPrintable(p.isEmpty() ? "(empty)" : p), qPrintable(n))
-            << p << n << expected;
-    };
-    row("*", "README", true);
-    row("", "README", false);
-    row("*.*", "README", false);
-    row("*.*", "a.txt", true);
-    row("data?.csv", "DATA1.CSV", true);
-    row("data?.csv", "data.csv", false);
-    row("report.txt", "REPORT.TXT", true);
-    row("*.TXT", "notes.txt", true);
-    row("abc", "abcd", false);
-    row("abc", "ab", false);
-    row("a*b*c", "aXXbYYc", true);
-    row("a*b*c", "aXXbYYcZ", false);
-    row("a***c", "ac", true);
-    row("*ab", "aab", true);
-    row("a*a", "a", false);
-    row("*x*y*", "axbxcyd", true);
-    row("a?c", "a?c", true);
-    row("a?c", "abbc", false);
-    // "?" is one character, however many bytes or UTF-16 units it takes.
-    row("?", "é", true);
-    row("??", "é", false);
-    row("caf?", "café", true);
-    row("?", "😀", true);
-    row("x?y", "x😀y", true);
-    // Non-ASCII letters fold too, and a non-ASCII name may fold onto an ASCII pattern.
-    row("É*", "école", true);
-    row("ÉCOLE", "école", true);
-    row("i", "ı", true);
-    row("é", "e", false);
-}
-
-void TestWildcard::matches()
-{
-    QFETCH(QString, pattern);
-    QFETCH(QString, name);
-    QFETCH(bool, expected);
-    const QByteArray bytes = name.toUtf8();
-    QCOMPARE(WildcardPattern(pattern).matches(std::string_view(bytes.constData(), bytes.size())),
-             expected);
-}
-
-void TestWildcard::foldsTheSameInEveryLocale_data()
-{
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("expected");
-    for (const char* locale : {"tr_TR", "az_AZ", "de_DE", "C"}) {
+
+    // The match never asks the locale: every row holds whatever the default is.
+    for (const char* locale : {"C", "de_DE", "tr_TR", "az_AZ"}) {
         const auto row = [&](const char* pattern, const char* name, bool expected) {
-            QTest::addRow("%s: %s vs %s", locale, pattern, name)
+            QTest::addRow("%s: %s vs %s", locale, *pattern ? pattern : "(empty)", name)
                 << QString::fromLatin1(locale) << QString::fromUtf8(pattern)
                 << QString::fromUtf8(name) << expected;
         };
+        row("*", "README", true);
+        row("", "README", false);
+        row("*.*", "README", false);
+        row("*.*", "a.txt", true);
+        row("data?.csv", "DATA1.CSV", true);
+        row("data?.csv", "data.csv", false);
+        row("report.txt", "REPORT.TXT", true);
+        row("*.TXT", "notes.txt", true);
+        row("abc", "abcd", false);
+        row("abc", "ab", false);
+        row("a*b*c", "aXXbYYc", true);
+        row("a*b*c", "aXXbYYcZ", false);
+        row("a***c", "ac", true);
+        row("*ab", "aab", true);
+        row("a*a", "a", false);
+        row("*x*y*", "axbxcyd", true);
+        row("a?c", "a?c", true);
+        row("a?c", "abbc", false);
+        // "?" is one character, however many bytes or UTF-16 units it takes.
+        row("?", "é", true);
+        row("??", "é", false);
+        row("caf?", "café", true);
+        row("?", "😀", true);
+        row("x?y", "x😀y", true);
+        // Non-ASCII letters fold too, and a non-ASCII name may fold onto an ASCII pattern.
+        row("É*", "école", true);
+        row("ÉCOLE", "école", true);
+        row("i", "ı", true);
+        row("é", "e", false);
         // The Turkish and Azeri upper case of "i" is "İ", yet file names match as elsewhere.
         row("FILE.TXT", "file.TXT", true);
-        row("file.txt", "FILE.TXT", true);
         row("i*", "IX", true);
         row("I?", "ix", true);
         row("i*", "İX", false);
-        row("ı", "I", true);
-        row("É*", "école", true);
     }
 }
 
-// The match never asks the locale: the same rows hold whatever the default is.
-void TestWildcard::foldsTheSameInEveryLocale()
+void TestWildcard::matches()
 {
     QFETCH(QString, locale);
     QFETCH(QString, pattern);
     QFETCH(QString, name);
     QFETCH(bool, expected);
     QLocale::setDefault(QLocale(locale));
-    QCOMPARE(QLocale().name(), locale == u"C" ? QStringLiteral("C") : locale);
+    QCOMPARE(QLocale().name(), locale);
     const QByteArray bytes = name.toUtf8();
     QCOMPARE(WildcardPattern(pattern).matches(std::string_view(bytes.constData(), bytes.size())),
              expected);
