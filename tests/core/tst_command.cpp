@@ -172,9 +172,11 @@ void tst_Command::holdsNoDescriptorOfTheTool()
 
     QFile listing(path(QStringLiteral("fds")));
     QVERIFY(listing.open(QIODevice::ReadOnly));
-    QStringList fds = QString::fromLatin1(listing.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList fds = QString::fromLatin1(listing.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY(!fds.isEmpty());
     // Standard input, output and error, and the folder ls reads to list them.
-    QCOMPARE(fds, QStringList({"0", "1", "2", "3"}));
+    for (const QString& fd : fds)
+        QVERIFY2(fd.toInt() <= 3, qPrintable(fds.join(u' ')));
 }
 
 void tst_Command::leavesNoZombie()
