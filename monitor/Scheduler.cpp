@@ -1,8 +1,8 @@
 #include "monitor/Scheduler.h"
 
 #include "model/EventTable.h"
+#include "model/MainView.h"
 #include "monitor/FileChecker.h"
-#include "monitor/MainView.h"
 #include "platform/MediaPlayer.h"
 #include "platform/TimerList.h"
 

@@ -522,11 +522,10 @@ void TForm1::mn1HideClick()
     // Without a notification area nothing could bring the window back. Qt notices one that
     // appears later, and hiding works from then on.
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        static bool reported = false;
-        if (!reported)
+        if (!m_noTrayReported)
             std::fputs("Quillstead: no notification area; the main window stays visible.\n",
                        stderr);
-        reported = true;
+        m_noTrayReported = true;
         return;
     }
     hide();

@@ -2,9 +2,9 @@
 
 #include "config/Settings.h"
 #include "model/EventTable.h"
+#include "model/MainView.h"
 #include "monitor/Actions.h"
 #include "monitor/FileChecker.h"
-#include "monitor/MainView.h"
 #include "monitor/Scheduler.h"
 #include "platform/MediaPlayer.h"
 #include "platform/TimerList.h"
@@ -51,7 +51,6 @@ public:
     bool isChecked(int slot) const override;
     void setChecked(int slot, bool checked) override;
     int selectedLine() const override;
-    void selectLine(int slot) override;
     void attachStateChange() override;
     QString logName() const override;
     void setLogName(const QString& name) override;
@@ -63,6 +62,9 @@ public:
     void MessageShow(int slot) override;
     void setTrayAnimated(bool animated) override;
     void mn1HideClick() override;
+
+    // Selects a line without running the list's click.
+    void selectLine(int slot);
 
     // Start-up and shutdown
     void FormCreate();
@@ -105,7 +107,6 @@ public:
     void Viewlog1Click();
     void mn1AboutClick();
 
-    // Controls the rest of the tool reads and sets.
     CheckListBox* lxEventList = nullptr;
     QLineEdit* edLogName = nullptr;
     QCheckBox* cbAutoTray = nullptr;
@@ -169,4 +170,6 @@ private:
     QSoundEffect* m_beep = nullptr;
     // Set by the first showing of the notification window, kept for the rest of the run.
     bool m_msgStaysOnTop = false;
+    // A missing notification area is told once per run, not at every Hide.
+    bool m_noTrayReported = false;
 };

@@ -94,9 +94,9 @@ void tst_Actions::soundOfAnotherEvent()
     define(0, path(QStringLiteral("long.wav")));
     define(1, secondName.isEmpty() ? QString() : path(secondName));
 
-    actions.Sound(0);
+    actions.playSound(0);
     QVERIFY(player.isPlaying());
-    QVERIFY_THROWS_NO_EXCEPTION(actions.Sound(1));
+    QVERIFY_THROWS_NO_EXCEPTION(actions.playSound(1));
     QCOMPARE(player.isOpen(), openAfter);
     QCOMPARE(player.isPlaying(), playingAfter);
     if (!secondName.isEmpty())
@@ -114,9 +114,9 @@ void tst_Actions::commandRunsFromItsLine()
     define(1, QString(), QStringLiteral("quillstead-no-such-program"));
     define(2, QString());
 
-    QVERIFY_THROWS_NO_EXCEPTION(actions.Command(1));
-    QVERIFY_THROWS_NO_EXCEPTION(actions.Command(2));
-    actions.Command(0);
+    QVERIFY_THROWS_NO_EXCEPTION(actions.runCommand(1));
+    QVERIFY_THROWS_NO_EXCEPTION(actions.runCommand(2));
+    actions.runCommand(0);
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(made), 10000);
 }
 
@@ -137,7 +137,7 @@ void tst_Actions::notificationOnlyForExactlyOne()
     Actions actions(m_table, m_view, player);
     define(3, QString(), QString(), messageBox);
 
-    actions.Notification(3);
+    actions.showNotification(3);
     QCOMPARE(m_view.beeps, notified ? 1 : 0);
     QCOMPARE(m_view.shownSlots, notified ? QList<int>{3} : QList<int>{});
 }
@@ -154,7 +154,7 @@ void tst_Actions::notificationLetsPendingMessagesRunFirst()
         order << QStringLiteral("show after %1 beep").arg(m_view.beeps);
     };
 
-    actions.Notification(4);
+    actions.showNotification(4);
     QCOMPARE(order, (QStringList{"pending", "show after 1 beep"}));
 }
 
