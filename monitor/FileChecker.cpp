@@ -14,19 +14,12 @@
 
 #include <string>
 
-namespace {
-constexpr int AnimationMs = 1000;
-} // namespace
-
 FileChecker::FileChecker(EventTable& table, MainView& view, TimerList& timers, Actions& actions)
     : m_table(table)
     , m_view(view)
     , m_timers(timers)
     , m_actions(actions)
 {
-    m_timers.setInterval(TimerList::AnimAteTimerHandle, AnimationMs);
-    m_timers.setCycled(TimerList::AnimAteTimerHandle, false);
-    m_timers.setHandler(TimerList::AnimAteTimerHandle, [this] { AnimAteTimerTimer(); });
 }
 
 void FileChecker::FileCheck(int n)

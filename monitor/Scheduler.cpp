@@ -17,8 +17,6 @@ Scheduler::Scheduler(EventTable& table, MainView& view, TimerList& timers, Media
     , m_player(player)
     , m_checker(checker)
 {
-    for (int n = 1; n <= EventTable::SlotCount; ++n)
-        m_timers.setHandler(n, [this, n] { TimerEventTimer(n); });
 }
 
 void Scheduler::FillTimer(int slot)

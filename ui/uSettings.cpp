@@ -37,11 +37,10 @@
 
 #include <cstdio>
 
-TForm1::TForm1(QWidget* parent)
+TForm1::TForm1(Clock* clock, QWidget* parent)
     : QMainWindow(parent)
-    , m_actions(m_table, *this, m_mediaPlayer)
-    , m_checker(m_table, *this, m_timerList, m_actions)
-    , m_scheduler(m_table, *this, m_timerList, m_mediaPlayer, m_checker)
+    , m_timerList(clock)
+    , m_monitor(m_table, *this, m_timerList, m_mediaPlayer)
     , m_settings(m_table, *this)
 {
     setObjectName(QStringLiteral("Form1"));
@@ -49,10 +48,9 @@ TForm1::TForm1(QWidget* parent)
     m_timerList.setObjectName(QStringLiteral("TimerList"));
     m_mediaPlayer.setObjectName(QStringLiteral("MediaPlayer"));
 
-    // The start-up timer counts from the building of the window.
-    m_timerList.setHandler(TimerList::StartTimerHandle, [this] { StartTimerTimer(); });
-    m_timerList.setInterval(TimerList::StartTimerHandle, 500);
-    m_timerList.setCycled(TimerList::StartTimerHandle, false);
+    // The start-up timer counts from the building of the window; its pass waits for the
+    // creation sequence however long that takes.
+    m_monitor.holdStartPass();
     m_timerList.setEnabled(TimerList::StartTimerHandle, true);
 
     buildWindow();
@@ -62,10 +60,9 @@ TForm1::TForm1(QWidget* parent)
     catchAndReport([this] { FormCreate(); });
     if (selectedLine() < 0)
         selectLine(0);
-    m_created = true;
     // A start-up timer that fell due during the reading runs once the event loop is entered,
     // when the window is shown and the notification window exists.
-    if (m_startPassPending)
+    if (m_monitor.releaseStartPass())
         QTimer::singleShot(0, this, [this] { catchAndReport([this] { StartTimerTimer(); }); });
 }
 
@@ -370,7 +367,7 @@ void TForm1::FormCreate()
 {
     for (int slot = 0; slot < EventTable::SlotCount; ++slot)
         lxEventList->addLine(QString());
-    m_checker.AnimationArmed = true;
+    m_monitor.checker().AnimationArmed = true;
     processPendingMessages();
     LoadIni(true);
     processPendingMessages();
@@ -381,13 +378,7 @@ void TForm1::FormCreate()
 
 void TForm1::StartTimerTimer()
 {
-    // The pass reads every record, so it waits for the creation sequence however long it takes.
-    if (!m_created) {
-        m_startPassPending = true;
-        return;
-    }
-    m_startPassPending = false;
-    m_scheduler.StartTimerTimer();
+    m_monitor.StartTimerTimer();
 }
 
 // exit() rather than quit(): quit() would first ask every window to close, and a window may

@@ -3,15 +3,14 @@
 #include "config/Settings.h"
 #include "model/EventTable.h"
 #include "model/MainView.h"
-#include "monitor/Actions.h"
-#include "monitor/FileChecker.h"
-#include "monitor/Scheduler.h"
+#include "monitor/Monitor.h"
 #include "platform/MediaPlayer.h"
 #include "platform/TimerList.h"
 
 #include <QMainWindow>
 
 class CheckListBox;
+class Clock;
 class EditButton;
 class FileDialog;
 class FlatButton;
@@ -36,7 +35,8 @@ class TForm1 : public QMainWindow, public MainView
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // Without a clock the timers run on a steady clock of their own.
+    explicit TForm1(Clock* clock = nullptr, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // The notification window, built right after the main window.
@@ -77,10 +77,10 @@ public:
     void WriteCommonIni() { m_settings.WriteCommonIni(); }
 
     // Monitoring
-    void FileCheck(int n) { m_checker.FileCheck(n); }
-    void WriteLog(int n) { m_checker.WriteLog(n); }
-    void FillTimer(int slot) { m_scheduler.FillTimer(slot); }
-    void lxEventListStateChange(int index) { m_scheduler.lxEventListStateChange(index); }
+    void FileCheck(int n) { m_monitor.checker().FileCheck(n); }
+    void WriteLog(int n) { m_monitor.checker().WriteLog(n); }
+    void FillTimer(int slot) { m_monitor.scheduler().FillTimer(slot); }
+    void lxEventListStateChange(int index) { m_monitor.scheduler().lxEventListStateChange(index); }
 
     // Editor
     void FillPanel1();
@@ -156,14 +156,10 @@ private:
     EventTable m_table;
     TimerList m_timerList;
     MediaPlayer m_mediaPlayer;
-    Actions m_actions;
-    FileChecker m_checker;
-    Scheduler m_scheduler;
+    Monitor m_monitor;
     Settings m_settings;
     TfrmMsg* frmMsg = nullptr;
 
-    bool m_created = false;
-    bool m_startPassPending = false;
     bool m_stateChangeAttached = false;
 
     // The beep: a short sound of our own, apart from the event sounds so it never cuts one off.

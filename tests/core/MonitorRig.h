@@ -4,8 +4,7 @@
 
 #include "model/Error.h"
 #include "model/EventTable.h"
-#include "monitor/Actions.h"
-#include "monitor/FileChecker.h"
+#include "monitor/Monitor.h"
 #include "platform/LocaleTexts.h"
 #include "platform/MediaPlayer.h"
 #include "platform/TimerList.h"
@@ -27,8 +26,7 @@ struct Rig
     FakeView view;
     TimerList timers;
     MediaPlayer player;
-    Actions actions{table, view, player};
-    FileChecker checker{table, view, timers, actions};
+    Monitor monitor{table, view, timers, player};
 
     Rig()
     {

@@ -72,7 +72,7 @@ void TestEventLog::oneLinePerMatchInSearchOrder()
     rig.create({"w/b.txt", "w/a.txt", "w/c.txt", "w/d.csv"});
     rig.setEvent(0, rig.path("w/*.TXT"), "0");
     const QDateTime before = QDateTime::currentDateTime();
-    rig.checker.WriteLog(1);
+    rig.monitor.checker().WriteLog(1);
     const QDateTime after = QDateTime::currentDateTime();
 
     QStringList expected = readdirOrder(rig.path("w"));
@@ -102,7 +102,7 @@ void TestEventLog::absenceFormNamesThePatternAlone()
 {
     Rig rig;
     rig.setEvent(4, rig.path("w/sub/*.dat"), "1");
-    rig.checker.WriteLog(5);
+    rig.monitor.checker().WriteLog(5);
     const QStringList lines = rig.logLines();
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].endsWith(",Event 4,Not found *.dat"), qPrintable(lines[0]));
@@ -115,7 +115,7 @@ void TestEventLog::writesNamesUnchanged()
     rig.create({QString::fromUtf8("w/a,b ä.txt")});
     rig.setEvent(0, rig.path("w/*.txt"), "0");
     rig.view.lines[0] = "Backup, nightly";
-    rig.checker.WriteLog(1);
+    rig.monitor.checker().WriteLog(1);
     const QStringList lines = rig.logLines();
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].endsWith(QString::fromUtf8(",Backup, nightly,a,b ä.txt")),
@@ -129,7 +129,7 @@ void TestEventLog::lineBreaksInNamesShowAsQuestionMarks()
     rig.create({"w/a\nb.txt", "w/c\rd.txt"});
     rig.setEvent(0, rig.path("w/*.txt"), "0");
     rig.view.lines[0] = "two\r\nlines";
-    rig.checker.WriteLog(1);
+    rig.monitor.checker().WriteLog(1);
     QStringList lines = rig.logLines();
     QCOMPARE(lines.size(), 2);
     QStringList names{lines[0].section(u',', 2), lines[1].section(u',', 2)};
@@ -137,7 +137,7 @@ void TestEventLog::lineBreaksInNamesShowAsQuestionMarks()
     QCOMPARE(names, QStringList({"two??lines,a?b.txt", "two??lines,c?d.txt"}));
 
     rig.setEvent(1, rig.path("w/x\ny"), "1");
-    rig.checker.WriteLog(2);
+    rig.monitor.checker().WriteLog(2);
     lines = rig.logLines();
     QCOMPARE(lines.size(), 3);
     QVERIFY2(lines[2].endsWith(",Not found x?y"), qPrintable(lines[2]));
@@ -148,7 +148,7 @@ void TestEventLog::nothingMatchingStillCreatesTheFile()
     Rig rig;
     rig.create({"w/a.txt"});
     rig.setEvent(0, rig.path("w/*.csv"), "2");
-    rig.checker.WriteLog(1);
+    rig.monitor.checker().WriteLog(1);
     QVERIFY(QFile::exists(rig.logPath()));
     QCOMPARE(QFileInfo(rig.logPath()).size(), 0);
 }
@@ -176,7 +176,7 @@ void TestEventLog::cutsAtTheEndOfFileMark()
     Rig rig;
     writeAll(rig.logPath(), existing);
     rig.setEvent(0, rig.path("gone.txt"), "1");
-    rig.checker.WriteLog(1);
+    rig.monitor.checker().WriteLog(1);
     const QByteArray bytes = readAll(rig.logPath());
     QVERIFY2(bytes.startsWith(kept), bytes.constData());
     const QByteArray added = bytes.mid(kept.size());
@@ -191,7 +191,7 @@ void TestEventLog::emptyLogNameFallsBackToTheTitle()
     rig.setEvent(0, rig.path("gone.txt"), "1");
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(rig.dir.path()));
-    rig.checker.WriteLog(1);
+    rig.monitor.checker().WriteLog(1);
     QDir::setCurrent(previous);
     QCOMPARE(rig.view.log, "Quillstead");
     QCOMPARE(readAll(rig.path("Quillstead")).count("\r\n"), 1);
@@ -233,7 +233,7 @@ void TestEventLog::failuresCloseEverything()
     rig.setEvent(0, rig.path("w/*.txt"), "0");
 
     const int before = openDescriptors();
-    QCOMPARE(errorOf([&] { rig.checker.WriteLog(1); }), message);
+    QCOMPARE(errorOf([&] { rig.monitor.checker().WriteLog(1); }), message);
     QCOMPARE(openDescriptors(), before);
 }
 

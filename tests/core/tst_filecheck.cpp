@@ -65,7 +65,7 @@ void TestFileCheck::decides()
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(rig.dir.path()));
     rig.setEvent(0, fileName, checkMode);
-    rig.checker.FileCheck(1);
+    rig.monitor.checker().FileCheck(1);
     QDir::setCurrent(previous);
     QCOMPARE(rig.fired(), fires);
 }
@@ -88,7 +88,7 @@ void TestFileCheck::stampsLastCheck()
     rig.view.selected = selected;
     rig.view.lastCheckCaption = "untouched";
     const QDateTime before = QDateTime::currentDateTime();
-    rig.checker.FileCheck(4);
+    rig.monitor.checker().FileCheck(4);
     const QDateTime after = QDateTime::currentDateTime();
 
     QVERIFY(!rig.fired());
@@ -121,7 +121,7 @@ void TestFileCheck::unchecksOneShotBeforeTheSearch()
         reactions.append(slot);
         rig.create({"late.txt"});
     };
-    rig.checker.FileCheck(3);
+    rig.monitor.checker().FileCheck(3);
 
     QCOMPARE(rig.view.marks[2], !unchecked);
     QCOMPARE(reactions, unchecked ? QList<int>{2} : QList<int>{});
@@ -136,22 +136,22 @@ void TestFileCheck::startsOneAnimationAtATime()
     rig.setEvent(0, rig.path("missing.txt"), "0");
     rig.setEvent(1, rig.path("missing.txt"), "0");
 
-    rig.checker.FileCheck(1);
+    rig.monitor.checker().FileCheck(1);
     QVERIFY(rig.view.trayAnimated);
-    QVERIFY(!rig.checker.AnimationArmed);
+    QVERIFY(!rig.monitor.checker().AnimationArmed);
     QVERIFY(rig.timers.isEnabled(TimerList::AnimAteTimerHandle));
 
     rig.view.trayAnimated = false;
-    rig.checker.FileCheck(2);
+    rig.monitor.checker().FileCheck(2);
     QVERIFY(!rig.view.trayAnimated);
 
     rig.view.trayAnimated = true;
-    rig.checker.AnimAteTimerTimer();
+    rig.monitor.checker().AnimAteTimerTimer();
     QVERIFY(!rig.view.trayAnimated);
-    QVERIFY(rig.checker.AnimationArmed);
+    QVERIFY(rig.monitor.checker().AnimationArmed);
     QVERIFY(!rig.timers.isEnabled(TimerList::AnimAteTimerHandle));
 
-    rig.checker.FileCheck(2);
+    rig.monitor.checker().FileCheck(2);
     QVERIFY(rig.view.trayAnimated);
 }
 
@@ -161,8 +161,8 @@ void TestFileCheck::shortRecordStopsAtTheStamp()
     rig.create({"a.txt"});
     for (const char* line : {"Short", "0", "a.txt"})
         rig.table.record(0).append(QString::fromLatin1(line));
-    QCOMPARE(errorOf([&] { rig.checker.FileCheck(1); }), "List index out of bounds (9)");
-    QVERIFY(rig.checker.AnimationArmed);
+    QCOMPARE(errorOf([&] { rig.monitor.checker().FileCheck(1); }), "List index out of bounds (9)");
+    QVERIFY(rig.monitor.checker().AnimationArmed);
     QVERIFY(!rig.view.trayAnimated);
     QVERIFY(!rig.fired());
 }
@@ -188,7 +188,7 @@ void TestFileCheck::logFailureSkipsTheRestOfTheFiring()
     bool passRan = false;
     QTimer::singleShot(0, [&] { passRan = true; });
 
-    const QString error = errorOf([&] { rig.checker.FileCheck(1); });
+    const QString error = errorOf([&] { rig.monitor.checker().FileCheck(1); });
     QCOMPARE(error, logIsFolder ? QString("File access denied") : QString());
     QCOMPARE(passRan, !logIsFolder);
     QCoreApplication::processEvents();
@@ -203,11 +203,11 @@ void TestFileCheck::nestedWorkInTheMessagePass()
     rig.setEvent(0, rig.path("a.txt"), "0");
     rig.setEvent(1, rig.path("gone.txt"), "1");
     QTimer::singleShot(0, [&] {
-        rig.checker.FileCheck(2);
+        rig.monitor.checker().FileCheck(2);
         rig.table.record(0).clear();
     });
 
-    QCOMPARE(errorOf([&] { rig.checker.FileCheck(1); }), "List index out of bounds (8)");
+    QCOMPARE(errorOf([&] { rig.monitor.checker().FileCheck(1); }), "List index out of bounds (8)");
     const QStringList lines = rig.logLines();
     QCOMPARE(lines.size(), 2);
     QVERIFY2(lines[0].endsWith(",Event 0,a.txt"), qPrintable(lines[0]));

@@ -2,8 +2,7 @@
 #include "FakeView.h"
 
 #include "model/EventTable.h"
-#include "monitor/Actions.h"
-#include "monitor/FileChecker.h"
+#include "monitor/Monitor.h"
 #include "platform/MediaPlayer.h"
 #include "platform/TimerList.h"
 
@@ -44,8 +43,8 @@ void TrayAnimationTest::checksShareOneAnimationOfASecond()
     TimerList timers(&clock);
     timers.setEnabled(TimerList::StartTimerHandle, false);
     MediaPlayer player;
-    Actions actions(table, view, player);
-    FileChecker checker(table, view, timers, actions);
+    Monitor monitor(table, view, timers, player);
+    FileChecker& checker = monitor.checker();
     // Existence checks of a file that is never there: nothing fires.
     for (int slot = 0; slot < 3; ++slot) {
         EventRecord& record = table.record(slot);
