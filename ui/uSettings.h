@@ -11,19 +11,15 @@
 
 class CheckListBox;
 class Clock;
-class EditButton;
-class FileDialog;
+class EventEditor;
 class FlatButton;
 class FlatMenuStyle;
-class HoverLabel;
 class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QSoundEffect;
-class RadioGroup;
-class SpinEdit;
 class TfrmMsg;
 class TrayIcon;
 
@@ -110,7 +106,6 @@ public:
     CheckListBox* lxEventList = nullptr;
     QLineEdit* edLogName = nullptr;
     QCheckBox* cbAutoTray = nullptr;
-    QLabel* lbLastCheck = nullptr;
 
     // The tray icon and its menu.
     TrayIcon* RxTray = nullptr;
@@ -125,30 +120,12 @@ private:
     void buildCommonSettings();
     void buildMenus();
     void buildTray();
-    HoverLabel* addLabel(const QString& name, const QString& caption, QWidget* panel,
-                         const QRect& place);
-    FileDialog* saveDialog();
-    FileDialog* openDialog();
-    // Runs a file dialog on a field: its text is the initial name, a confirmed name replaces it.
-    void pickFile(FileDialog* dialog, QLineEdit* field);
 
-    // Editor and common settings
-    QFrame* Panel1 = nullptr;
+    // The editor and the common settings
+    EventEditor* Panel1 = nullptr;
     QFrame* Panel2 = nullptr;
     QFrame* Panel3 = nullptr;
-    QLineEdit* edEventName = nullptr;
-    QCheckBox* cbAutoStart = nullptr;
-    QCheckBox* cbCycled = nullptr;
-    EditButton* edFileName = nullptr;
-    RadioGroup* rbFileExists = nullptr;
-    SpinEdit* edPeriod = nullptr;
-    QCheckBox* cbMessageBox = nullptr;
-    EditButton* edPlayName = nullptr;
-    EditButton* edAction = nullptr;
-    FlatButton* sbSave = nullptr;
     FlatButton* sbStopPlay = nullptr;
-    FileDialog* SaveDlg1 = nullptr;
-    FileDialog* OpDlg1 = nullptr;
     QMenu* pm1 = nullptr;
     FlatMenuStyle* m_menuStyle = nullptr;
     bool m_selectingLine = false;

@@ -205,7 +205,7 @@ void tst_Editor::fillReadsEachFlagExactly()
     QCOMPARE(field("edAction")->text(), QStringLiteral("notify-send in"));
     QCOMPARE(field("edPeriod")->text(), QStringLiteral("5"));
     QCOMPARE(field("edPlayName")->text(), QStringLiteral("/srv/ding.wav"));
-    QCOMPARE(form()->lbLastCheck->text(), QStringLiteral("09:15:00"));
+    QCOMPARE(control<QLabel>(QStringLiteral("lbLastCheck"))->text(), QStringLiteral("09:15:00"));
     QVERIFY(!saveMarked());
 }
 
@@ -245,7 +245,7 @@ void tst_Editor::emptySlotEmptiesTheEditor()
     for (const char* name : {"cbAutoStart", "cbCycled", "cbMessageBox"})
         QVERIFY2(!box(name)->isChecked(), name);
     QVERIFY(checkModeItem(0)->isChecked());
-    QCOMPARE(form()->lbLastCheck->text(), QString());
+    QCOMPARE(control<QLabel>(QStringLiteral("lbLastCheck"))->text(), QString());
     QVERIFY(!saveMarked());
 }
 
@@ -339,7 +339,7 @@ void tst_Editor::saveStopsARunningEvent()
     QVERIFY(!form()->isChecked(0));
     QVERIFY(!form()->timerList().isEnabled(1));
     QCOMPARE(form()->eventTable().record(0).line(Field::LastCheck), QString());
-    QCOMPARE(form()->lbLastCheck->text(), QString());
+    QCOMPARE(control<QLabel>(QStringLiteral("lbLastCheck"))->text(), QString());
     QCOMPARE(form()->lineText(0), QStringLiteral("Running"));
 }
 
