@@ -1,6 +1,8 @@
+#include "EventLines.h"
 #include "FakeView.h"
 #include "NullSink.h"
 #include "SoundFiles.h"
+#include "TestFiles.h"
 
 #include "model/EventTable.h"
 #include "monitor/Actions.h"
@@ -11,11 +13,11 @@
 #include <QTest>
 #include <QTimer>
 
-class tst_Actions : public QObject
+class ActionsTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void init();
 
@@ -38,41 +40,32 @@ private:
     FakeView m_view;
 };
 
-void tst_Actions::initTestCase()
+void ActionsTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_sink.start(path(QStringLiteral("sink")));
     QVERIFY(writeWav(path(QStringLiteral("long.wav")), 30));
     QVERIFY(writeWav(path(QStringLiteral("short.wav")), 0.3));
-    QVERIFY(writeFile(path(QStringLiteral("text.wav")), "not a sound\n"));
+    QVERIFY(putFile(path(QStringLiteral("text.wav")), "not a sound\n"));
 }
 
-void tst_Actions::init()
+void ActionsTest::init()
 {
     m_table.createRecords();
     m_view = FakeView();
 }
 
-void tst_Actions::define(int slot, const QString& playName, const QString& action,
+void ActionsTest::define(int slot, const QString& playName, const QString& action,
                          const QString& messageBox)
 {
-    EventRecord& record = m_table.record(slot);
-    record.clear();
-    const QStringList lines{QStringLiteral("Event %1").arg(slot),
-                            "0",
-                            "watched.txt",
-                            "0",
-                            action,
-                            "1",
-                            messageBox,
-                            "1",
-                            playName,
-                            QString()};
-    for (const QString& line : lines)
-        record.append(line);
+    fillRecord(m_table.record(slot), EventLines{.name = QStringLiteral("Event %1").arg(slot),
+                                                .fileName = QStringLiteral("watched.txt"),
+                                                .action = action,
+                                                .messageBox = messageBox,
+                                                .playName = playName});
 }
 
-void tst_Actions::soundOfAnotherEvent_data()
+void ActionsTest::soundOfAnotherEvent_data()
 {
     // What the second event's PlayName names, and whether a sound is open after its step.
     QTest::addColumn<QString>("secondName");
@@ -84,7 +77,7 @@ void tst_Actions::soundOfAnotherEvent_data()
     QTest::newRow("not a sound: silence") << QStringLiteral("text.wav") << false << false;
 }
 
-void tst_Actions::soundOfAnotherEvent()
+void ActionsTest::soundOfAnotherEvent()
 {
     QFETCH(QString, secondName);
     QFETCH(bool, openAfter);
@@ -105,7 +98,7 @@ void tst_Actions::soundOfAnotherEvent()
         QCOMPARE(player.fileName(), path(QStringLiteral("long.wav")));
 }
 
-void tst_Actions::commandRunsFromItsLine()
+void ActionsTest::commandRunsFromItsLine()
 {
     MediaPlayer player;
     Actions actions(m_table, m_view, player);
@@ -120,7 +113,7 @@ void tst_Actions::commandRunsFromItsLine()
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(made), 10000);
 }
 
-void tst_Actions::notificationOnlyForExactlyOne_data()
+void ActionsTest::notificationOnlyForExactlyOne_data()
 {
     QTest::addColumn<QString>("messageBox");
     QTest::addColumn<bool>("notified");
@@ -129,7 +122,7 @@ void tst_Actions::notificationOnlyForExactlyOne_data()
             << QString::fromLatin1(text) << (QByteArray(text) == "1");
 }
 
-void tst_Actions::notificationOnlyForExactlyOne()
+void ActionsTest::notificationOnlyForExactlyOne()
 {
     QFETCH(QString, messageBox);
     QFETCH(bool, notified);
@@ -143,7 +136,7 @@ void tst_Actions::notificationOnlyForExactlyOne()
 }
 
 // Timer ticks and window messages already queued run after the beep and before the window opens.
-void tst_Actions::notificationLetsPendingMessagesRunFirst()
+void ActionsTest::notificationLetsPendingMessagesRunFirst()
 {
     MediaPlayer player;
     Actions actions(m_table, m_view, player);
@@ -158,5 +151,5 @@ void tst_Actions::notificationLetsPendingMessagesRunFirst()
     QCOMPARE(order, (QStringList{"pending", "show after 1 beep"}));
 }
 
-QTEST_GUILESS_MAIN(tst_Actions)
+QTEST_GUILESS_MAIN(ActionsTest)
 #include "tst_actions.moc"

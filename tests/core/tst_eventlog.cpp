@@ -45,11 +45,11 @@ int openDescriptors()
 }
 } // namespace
 
-class TestEventLog : public QObject
+class EventLogTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
 
     void oneLinePerMatchInSearchOrder();
@@ -66,7 +66,7 @@ private slots:
     void errorMessages();
 };
 
-void TestEventLog::oneLinePerMatchInSearchOrder()
+void EventLogTest::oneLinePerMatchInSearchOrder()
 {
     Rig rig;
     rig.create({"w/b.txt", "w/a.txt", "w/c.txt", "w/d.csv"});
@@ -98,7 +98,7 @@ void TestEventLog::oneLinePerMatchInSearchOrder()
     QCOMPARE(prefix.section(u',', 2, 2), "Event 0");
 }
 
-void TestEventLog::absenceFormNamesThePatternAlone()
+void EventLogTest::absenceFormNamesThePatternAlone()
 {
     Rig rig;
     rig.setEvent(4, rig.path("w/sub/*.dat"), "1");
@@ -109,7 +109,7 @@ void TestEventLog::absenceFormNamesThePatternAlone()
     QCOMPARE(lines[0].count(u','), 3);
 }
 
-void TestEventLog::writesNamesUnchanged()
+void EventLogTest::writesNamesUnchanged()
 {
     Rig rig;
     rig.create({QString::fromUtf8("w/a,b ä.txt")});
@@ -123,7 +123,7 @@ void TestEventLog::writesNamesUnchanged()
 }
 
 // A name may hold CR or LF on Linux; written as they are they would forge log lines.
-void TestEventLog::lineBreaksInNamesShowAsQuestionMarks()
+void EventLogTest::lineBreaksInNamesShowAsQuestionMarks()
 {
     Rig rig;
     rig.create({"w/a\nb.txt", "w/c\rd.txt"});
@@ -143,7 +143,7 @@ void TestEventLog::lineBreaksInNamesShowAsQuestionMarks()
     QVERIFY2(lines[2].endsWith(",Not found x?y"), qPrintable(lines[2]));
 }
 
-void TestEventLog::nothingMatchingStillCreatesTheFile()
+void EventLogTest::nothingMatchingStillCreatesTheFile()
 {
     Rig rig;
     rig.create({"w/a.txt"});
@@ -153,7 +153,7 @@ void TestEventLog::nothingMatchingStillCreatesTheFile()
     QCOMPARE(QFileInfo(rig.logPath()).size(), 0);
 }
 
-void TestEventLog::cutsAtTheEndOfFileMark_data()
+void EventLogTest::cutsAtTheEndOfFileMark_data()
 {
     QTest::addColumn<QByteArray>("existing");
     QTest::addColumn<QByteArray>("kept");
@@ -169,7 +169,7 @@ void TestEventLog::cutsAtTheEndOfFileMark_data()
     QTest::newRow("empty file") << QByteArray() << QByteArray();
 }
 
-void TestEventLog::cutsAtTheEndOfFileMark()
+void EventLogTest::cutsAtTheEndOfFileMark()
 {
     QFETCH(QByteArray, existing);
     QFETCH(QByteArray, kept);
@@ -184,7 +184,7 @@ void TestEventLog::cutsAtTheEndOfFileMark()
     QCOMPARE(added.count('\n'), 1);
 }
 
-void TestEventLog::emptyLogNameFallsBackToTheTitle()
+void EventLogTest::emptyLogNameFallsBackToTheTitle()
 {
     Rig rig;
     rig.view.log.clear();
@@ -197,7 +197,7 @@ void TestEventLog::emptyLogNameFallsBackToTheTitle()
     QCOMPARE(readAll(rig.path("Quillstead")).count("\r\n"), 1);
 }
 
-void TestEventLog::failuresCloseEverything_data()
+void EventLogTest::failuresCloseEverything_data()
 {
     QTest::addColumn<QString>("logName");
     QTest::addColumn<QString>("message");
@@ -215,7 +215,7 @@ void TestEventLog::failuresCloseEverything_data()
 
 // The existence form keeps the search open while it writes, so a failing write has both the
 // file and the search to close.
-void TestEventLog::failuresCloseEverything()
+void EventLogTest::failuresCloseEverything()
 {
     QFETCH(QString, logName);
     QFETCH(QString, message);
@@ -237,7 +237,7 @@ void TestEventLog::failuresCloseEverything()
     QCOMPARE(openDescriptors(), before);
 }
 
-void TestEventLog::errorMessages_data()
+void EventLogTest::errorMessages_data()
 {
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("message");
@@ -249,12 +249,12 @@ void TestEventLog::errorMessages_data()
     QTest::newRow("EIO") << EIO << QString("I/O error %1").arg(EIO);
 }
 
-void TestEventLog::errorMessages()
+void EventLogTest::errorMessages()
 {
     QFETCH(int, code);
     QFETCH(QString, message);
     QCOMPARE(ioErrorMessage(code), message);
 }
 
-QTEST_GUILESS_MAIN(TestEventLog)
+QTEST_GUILESS_MAIN(EventLogTest)
 #include "tst_eventlog.moc"

@@ -4,11 +4,11 @@
 #include <QTest>
 #include <QTimer>
 
-class TestFileCheck : public QObject
+class FileCheckTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
 
     void decides_data();
@@ -24,7 +24,7 @@ private slots:
     void nestedWorkInTheMessagePass();
 };
 
-void TestFileCheck::decides_data()
+void FileCheckTest::decides_data()
 {
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("fileName");
@@ -53,7 +53,7 @@ void TestFileCheck::decides_data()
     row("odd mode, a match", aTxt, "w/*.txt", "2", false);
 }
 
-void TestFileCheck::decides()
+void FileCheckTest::decides()
 {
     QFETCH(QStringList, files);
     QFETCH(QString, fileName);
@@ -70,7 +70,7 @@ void TestFileCheck::decides()
     QCOMPARE(rig.fired(), fires);
 }
 
-void TestFileCheck::stampsLastCheck_data()
+void FileCheckTest::stampsLastCheck_data()
 {
     QTest::addColumn<int>("selected");
     QTest::addColumn<bool>("captionSet");
@@ -78,7 +78,7 @@ void TestFileCheck::stampsLastCheck_data()
     QTest::newRow("other line selected") << 0 << false;
 }
 
-void TestFileCheck::stampsLastCheck()
+void FileCheckTest::stampsLastCheck()
 {
     QFETCH(int, selected);
     QFETCH(bool, captionSet);
@@ -97,7 +97,7 @@ void TestFileCheck::stampsLastCheck()
     QCOMPARE(rig.view.lastCheckCaption, captionSet ? stamp : QString("untouched"));
 }
 
-void TestFileCheck::unchecksOneShotBeforeTheSearch_data()
+void FileCheckTest::unchecksOneShotBeforeTheSearch_data()
 {
     QTest::addColumn<QString>("cycled");
     QTest::addColumn<bool>("unchecked");
@@ -108,7 +108,7 @@ void TestFileCheck::unchecksOneShotBeforeTheSearch_data()
 
 // The reaction to the cleared mark creates the watched file: the check sees it only when the
 // reaction ran before the search.
-void TestFileCheck::unchecksOneShotBeforeTheSearch()
+void FileCheckTest::unchecksOneShotBeforeTheSearch()
 {
     QFETCH(QString, cycled);
     QFETCH(bool, unchecked);
@@ -128,7 +128,7 @@ void TestFileCheck::unchecksOneShotBeforeTheSearch()
     QCOMPARE(rig.fired(), unchecked);
 }
 
-void TestFileCheck::startsOneAnimationAtATime()
+void FileCheckTest::startsOneAnimationAtATime()
 {
     Rig rig;
     QCOMPARE(rig.timers.interval(TimerList::AnimAteTimerHandle), 1000);
@@ -155,7 +155,7 @@ void TestFileCheck::startsOneAnimationAtATime()
     QVERIFY(rig.view.trayAnimated);
 }
 
-void TestFileCheck::shortRecordStopsAtTheStamp()
+void FileCheckTest::shortRecordStopsAtTheStamp()
 {
     Rig rig;
     rig.create({"a.txt"});
@@ -167,7 +167,7 @@ void TestFileCheck::shortRecordStopsAtTheStamp()
     QVERIFY(!rig.fired());
 }
 
-void TestFileCheck::logFailureSkipsTheRestOfTheFiring_data()
+void FileCheckTest::logFailureSkipsTheRestOfTheFiring_data()
 {
     QTest::addColumn<bool>("logIsFolder");
     QTest::newRow("log file writable") << false;
@@ -175,7 +175,7 @@ void TestFileCheck::logFailureSkipsTheRestOfTheFiring_data()
 }
 
 // A message posted before the check runs in the pass that follows the log, and only there.
-void TestFileCheck::logFailureSkipsTheRestOfTheFiring()
+void FileCheckTest::logFailureSkipsTheRestOfTheFiring()
 {
     QFETCH(bool, logIsFolder);
 
@@ -196,7 +196,7 @@ void TestFileCheck::logFailureSkipsTheRestOfTheFiring()
 
 // Work that runs in the pass after the log (here a check of another event, then the user
 // clearing this one) is seen by the rest of the firing, which reads its lines afresh.
-void TestFileCheck::nestedWorkInTheMessagePass()
+void FileCheckTest::nestedWorkInTheMessagePass()
 {
     Rig rig;
     rig.create({"a.txt"});
@@ -215,5 +215,5 @@ void TestFileCheck::nestedWorkInTheMessagePass()
     QVERIFY(!rig.table.record(1).line(Field::LastCheck).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestFileCheck)
+QTEST_GUILESS_MAIN(FileCheckTest)
 #include "tst_filecheck.moc"

@@ -1,3 +1,4 @@
+#include "EventLines.h"
 #include "FakeClock.h"
 #include "FakeView.h"
 
@@ -14,7 +15,7 @@
 #include <limits>
 
 namespace {
-struct EventLines
+struct EventSetup
 {
     QString fileName = QStringLiteral("missing.txt");
     QString period = QStringLiteral("2");
@@ -52,17 +53,17 @@ struct Rig
         timers.setEnabled(TimerList::StartTimerHandle, false);
     }
 
-    void define(int slot, const EventLines& e = {})
+    void define(int slot, const EventSetup& e = {})
     {
-        EventRecord& r = table.record(slot);
-        r.clear();
         const QString fileName =
             e.fileName.isEmpty() ? QString() : QDir(folder.path()).filePath(e.fileName);
-        for (const QString& line : {QStringLiteral("event %1").arg(slot), e.autoStart, fileName,
-                                    QStringLiteral("0"), QString(), e.period, QStringLiteral("0"),
-                                    e.cycled, QString(), QStringLiteral("12:00:00")})
-            r.append(line);
-        view.lines.at(std::size_t(slot)) = r.line(Field::Name);
+        fillRecord(table.record(slot), EventLines{.name = QStringLiteral("event %1").arg(slot),
+                                                  .autoStart = e.autoStart,
+                                                  .fileName = fileName,
+                                                  .period = e.period,
+                                                  .cycled = e.cycled,
+                                                  .lastCheck = QStringLiteral("12:00:00")});
+        view.lines.at(std::size_t(slot)) = table.record(slot).line(Field::Name);
     }
     QString lastCheck(int slot) const { return table.record(slot).line(Field::LastCheck); }
     QList<int> tickAfter(qint64 ms)
@@ -75,7 +76,7 @@ struct Rig
 };
 } // namespace
 
-class TestScheduler : public QObject
+class SchedulerTest : public QObject
 {
     Q_OBJECT
 
@@ -296,5 +297,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestScheduler)
+QTEST_GUILESS_MAIN(SchedulerTest)
 #include "tst_scheduler.moc"

@@ -1,3 +1,4 @@
+#include "EventLines.h"
 #include "FakeClock.h"
 #include "FakeView.h"
 
@@ -47,13 +48,8 @@ void TrayAnimationTest::checksShareOneAnimationOfASecond()
     FileChecker& checker = monitor.checker();
     // Existence checks of a file that is never there: nothing fires.
     for (int slot = 0; slot < 3; ++slot) {
-        EventRecord& record = table.record(slot);
-        record.clear();
-        for (const QString& line :
-             {QStringLiteral("Event"), QStringLiteral("0"), dir.filePath(QStringLiteral("none")),
-              QStringLiteral("0"), QString(), QStringLiteral("1"), QStringLiteral("0"),
-              QStringLiteral("1"), QString(), QString()})
-            record.append(line);
+        fillRecord(table.record(slot),
+                   EventLines{.fileName = dir.filePath(QStringLiteral("none"))});
     }
 
     // Two events at the same tick start one animation.

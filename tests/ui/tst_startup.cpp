@@ -1,9 +1,9 @@
+#include "FakeClock.h"
+#include "FileSizeLimit.h"
+#include "TestFiles.h"
 #include "config/Settings.h"
 #include "platform/ErrorReport.h"
 #include "platform/TimerList.h"
-#include "tests/core/FakeClock.h"
-#include "tests/core/FileSizeLimit.h"
-#include "tests/core/TestFiles.h"
 #include "ui/CheckListBox.h"
 #include "ui/ErrorBox.h"
 #include "ui/uSettings.h"
@@ -20,7 +20,7 @@
 
 #include <optional>
 
-class tst_Startup : public QObject
+class StartupTest : public QObject
 {
     Q_OBJECT
 
@@ -254,5 +254,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_Startup)
+QTEST_MAIN(StartupTest)
 #include "tst_startup.moc"
