@@ -36,11 +36,11 @@ QList<int> zombieChildren()
 }
 } // namespace
 
-class tst_Command : public QObject
+class CommandTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init();
 
     void runsProgramWithQuotedArguments();
@@ -59,14 +59,14 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void tst_Command::init()
+void CommandTest::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
 }
 
 // The program is found on PATH; double quotes keep a word with spaces together.
-void tst_Command::runsProgramWithQuotedArguments()
+void CommandTest::runsProgramWithQuotedArguments()
 {
     const QString spaced = path(QStringLiteral("with two spaces"));
     const QString plain = path(QStringLiteral("plain"));
@@ -75,7 +75,7 @@ void tst_Command::runsProgramWithQuotedArguments()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 2);
 }
 
-void tst_Command::shellSyntaxReachesProgramAsText_data()
+void CommandTest::shellSyntaxReachesProgramAsText_data()
 {
     // %1 is the folder. The program makes `literal` when it gets the line as text; a shell would
     // have made `shellMade` instead.
@@ -102,7 +102,7 @@ void tst_Command::shellSyntaxReachesProgramAsText_data()
                         << "left";
 }
 
-void tst_Command::shellSyntaxReachesProgramAsText()
+void CommandTest::shellSyntaxReachesProgramAsText()
 {
     QFETCH(QString, command);
     QFETCH(QString, literal);
@@ -113,7 +113,7 @@ void tst_Command::shellSyntaxReachesProgramAsText()
         QVERIFY(!QFileInfo::exists(path(shellMade)));
 }
 
-void tst_Command::programThatCannotStartIsIgnored_data()
+void CommandTest::programThatCannotStartIsIgnored_data()
 {
     QTest::addColumn<QString>("command");
     QTest::newRow("empty") << QString();
@@ -125,7 +125,7 @@ void tst_Command::programThatCannotStartIsIgnored_data()
     QTest::newRow("not executable") << QStringLiteral("%1/data.txt arg");
 }
 
-void tst_Command::programThatCannotStartIsIgnored()
+void CommandTest::programThatCannotStartIsIgnored()
 {
     QFETCH(QString, command);
     QFile data(path(QStringLiteral("data.txt")));
@@ -141,7 +141,7 @@ void tst_Command::programThatCannotStartIsIgnored()
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("ran"))));
 }
 
-void tst_Command::doesNotWaitForTheProgram()
+void CommandTest::doesNotWaitForTheProgram()
 {
     QElapsedTimer clock;
     clock.start();
@@ -152,7 +152,7 @@ void tst_Command::doesNotWaitForTheProgram()
 
 // Descriptors the tool holds open (a sound server's socket, an open file), even those that are
 // not marked close-on-exec, stay with the tool.
-void tst_Command::holdsNoDescriptorOfTheTool()
+void CommandTest::holdsNoDescriptorOfTheTool()
 {
     const int file = ::open(QFile::encodeName(path(QStringLiteral("held"))).constData(),
                             O_WRONLY | O_CREAT, 0600);
@@ -179,7 +179,7 @@ void tst_Command::holdsNoDescriptorOfTheTool()
         QVERIFY2(fd.toInt() <= 3, qPrintable(fds.join(u' ')));
 }
 
-void tst_Command::leavesNoZombie()
+void CommandTest::leavesNoZombie()
 {
     QVERIFY(startCommand(QStringLiteral("touch %1/done").arg(m_dir->path())));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path(QStringLiteral("done"))), StartTimeout);
@@ -187,7 +187,7 @@ void tst_Command::leavesNoZombie()
 }
 
 // A name that is not UTF-8 (Latin-1 here) reaches the program as the bytes the settings held.
-void tst_Command::wordsArriveAsTheirBytes()
+void CommandTest::wordsArriveAsTheirBytes()
 {
     const QByteArray name = QFile::encodeName(m_dir->path()) + "/caf\xe9 cr\xe8me";
     QVERIFY(startCommand(QStringLiteral("touch \"%1\"").arg(fromRaw(name))));
@@ -196,5 +196,5 @@ void tst_Command::wordsArriveAsTheirBytes()
     QCOMPARE(::unlink(name.constData()), 0);
 }
 
-QTEST_GUILESS_MAIN(tst_Command)
+QTEST_GUILESS_MAIN(CommandTest)
 #include "tst_command.moc"

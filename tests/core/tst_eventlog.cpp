@@ -66,11 +66,11 @@ int openDescriptors()
 }
 } // namespace
 
-class TestEventLog : public QObject
+class EventLogTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
 
     void oneLinePerMatchInSearchOrder();
@@ -91,13 +91,13 @@ private slots:
     void errorMessages();
 };
 
-void TestEventLog::oneLinePerMatchInSearchOrder()
+void EventLogTest::oneLinePerMatchInSearchOrder()
 {
     Rig rig;
     rig.create({"w/b.txt", "w/a.txt", "w/c.txt", "w/d.csv"});
     rig.setEvent(0, rig.path("w/*.TXT"), "0");
     const QDateTime before = QDateTime::currentDateTime();
-    rig.checker.WriteLog(1);
+    rig.monitor.checker().WriteLog(1);
     const QDateTime after = QDateTime::currentDateTime();
 
     QStringList expected = readdirOrder(rig.path("w"));
@@ -123,24 +123,24 @@ void TestEventLog::oneLinePerMatchInSearchOrder()
     QCOMPARE(prefix.section(u',', 2, 2), "Event 0");
 }
 
-void TestEventLog::absenceFormNamesThePatternAlone()
+void EventLogTest::absenceFormNamesThePatternAlone()
 {
     Rig rig;
     rig.setEvent(4, rig.path("w/sub/*.dat"), "1");
-    rig.checker.WriteLog(5);
+    rig.monitor.checker().WriteLog(5);
     const QStringList lines = rig.logLines();
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].endsWith(",Event 4,Not found *.dat"), qPrintable(lines[0]));
     QCOMPARE(lines[0].count(u','), 3);
 }
 
-void TestEventLog::writesNamesUnchanged()
+void EventLogTest::writesNamesUnchanged()
 {
     Rig rig;
     rig.create({QString::fromUtf8("w/a,b ä.txt")});
     rig.setEvent(0, rig.path("w/*.txt"), "0");
     rig.view.lines[0] = "Backup, nightly";
-    rig.checker.WriteLog(1);
+    rig.monitor.checker().WriteLog(1);
     const QStringList lines = rig.logLines();
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].endsWith(QString::fromUtf8(",Backup, nightly,a,b ä.txt")),
@@ -149,7 +149,7 @@ void TestEventLog::writesNamesUnchanged()
 
 // Names, folders and texts of the settings that are not UTF-8 (Latin-1 here) reach the system
 // and the log as the bytes they were.
-void TestEventLog::keepsBytesThatAreNotUtf8()
+void EventLogTest::keepsBytesThatAreNotUtf8()
 {
     Rig rig;
     const QByteArray folder = QFile::encodeName(rig.dir.path()) + "/w\xe9";
@@ -164,8 +164,8 @@ void TestEventLog::keepsBytesThatAreNotUtf8()
     rig.setEvent(1, fromRaw(folder + "/gone\xe9"), "1");
     rig.view.lines[1] = fromRaw("Gone \xe9");
 
-    rig.checker.FileCheck(1);
-    rig.checker.FileCheck(2);
+    rig.monitor.checker().FileCheck(1);
+    rig.monitor.checker().FileCheck(2);
     const QList<QByteArray> lines = rawContents(logName).split('\n');
     QCOMPARE(lines.size(), 3);
     QVERIFY2(lines[0].endsWith(",Caf\xe9 watch,caf\xe9\r"), lines[0].constData());
@@ -177,13 +177,13 @@ void TestEventLog::keepsBytesThatAreNotUtf8()
 }
 
 // A name may hold CR or LF on Linux; written as they are they would forge log lines.
-void TestEventLog::lineBreaksInNamesShowAsQuestionMarks()
+void EventLogTest::lineBreaksInNamesShowAsQuestionMarks()
 {
     Rig rig;
     rig.create({"w/a\nb.txt", "w/c\rd.txt"});
     rig.setEvent(0, rig.path("w/*.txt"), "0");
     rig.view.lines[0] = "two\r\nlines";
-    rig.checker.WriteLog(1);
+    rig.monitor.checker().WriteLog(1);
     QStringList lines = rig.logLines();
     QCOMPARE(lines.size(), 2);
     QStringList names{lines[0].section(u',', 2), lines[1].section(u',', 2)};
@@ -191,23 +191,23 @@ void TestEventLog::lineBreaksInNamesShowAsQuestionMarks()
     QCOMPARE(names, QStringList({"two??lines,a?b.txt", "two??lines,c?d.txt"}));
 
     rig.setEvent(1, rig.path("w/x\ny"), "1");
-    rig.checker.WriteLog(2);
+    rig.monitor.checker().WriteLog(2);
     lines = rig.logLines();
     QCOMPARE(lines.size(), 3);
     QVERIFY2(lines[2].endsWith(",Not found x?y"), qPrintable(lines[2]));
 }
 
-void TestEventLog::nothingMatchingStillCreatesTheFile()
+void EventLogTest::nothingMatchingStillCreatesTheFile()
 {
     Rig rig;
     rig.create({"w/a.txt"});
     rig.setEvent(0, rig.path("w/*.csv"), "2");
-    rig.checker.WriteLog(1);
+    rig.monitor.checker().WriteLog(1);
     QVERIFY(QFile::exists(rig.logPath()));
     QCOMPARE(QFileInfo(rig.logPath()).size(), 0);
 }
 
-void TestEventLog::cutsAtTheEndOfFileMark_data()
+void EventLogTest::cutsAtTheEndOfFileMark_data()
 {
     QTest::addColumn<QByteArray>("existing");
     QTest::addColumn<QByteArray>("kept");
@@ -223,14 +223,14 @@ void TestEventLog::cutsAtTheEndOfFileMark_data()
     QTest::newRow("empty file") << QByteArray() << QByteArray();
 }
 
-void TestEventLog::cutsAtTheEndOfFileMark()
+void EventLogTest::cutsAtTheEndOfFileMark()
 {
     QFETCH(QByteArray, existing);
     QFETCH(QByteArray, kept);
     Rig rig;
     writeAll(rig.logPath(), existing);
     rig.setEvent(0, rig.path("gone.txt"), "1");
-    rig.checker.WriteLog(1);
+    rig.monitor.checker().WriteLog(1);
     const QByteArray bytes = readAll(rig.logPath());
     QVERIFY2(bytes.startsWith(kept), bytes.constData());
     const QByteArray added = bytes.mid(kept.size());
@@ -238,20 +238,20 @@ void TestEventLog::cutsAtTheEndOfFileMark()
     QCOMPARE(added.count('\n'), 1);
 }
 
-void TestEventLog::emptyLogNameFallsBackToTheTitle()
+void EventLogTest::emptyLogNameFallsBackToTheTitle()
 {
     Rig rig;
     rig.view.log.clear();
     rig.setEvent(0, rig.path("gone.txt"), "1");
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(rig.dir.path()));
-    rig.checker.WriteLog(1);
+    rig.monitor.checker().WriteLog(1);
     QDir::setCurrent(previous);
     QCOMPARE(rig.view.log, "Quillstead");
     QCOMPARE(readAll(rig.path("Quillstead")).count("\r\n"), 1);
 }
 
-void TestEventLog::failuresCloseEverything_data()
+void EventLogTest::failuresCloseEverything_data()
 {
     QTest::addColumn<QString>("logName");
     QTest::addColumn<QString>("message");
@@ -269,7 +269,7 @@ void TestEventLog::failuresCloseEverything_data()
 
 // The existence form keeps the search open while it writes, so a failing write has both the
 // file and the search to close.
-void TestEventLog::failuresCloseEverything()
+void EventLogTest::failuresCloseEverything()
 {
     QFETCH(QString, logName);
     QFETCH(QString, message);
@@ -291,14 +291,14 @@ void TestEventLog::failuresCloseEverything()
     const int before = openDescriptors();
     if (asNobody)
         ::setfsuid(65534);
-    const QString error = errorOf([&] { rig.checker.WriteLog(1); });
+    const QString error = errorOf([&] { rig.monitor.checker().WriteLog(1); });
     if (asNobody)
         ::setfsuid(0);
     QCOMPARE(error, message);
     QCOMPARE(openDescriptors(), before);
 }
 
-void TestEventLog::refusesWhatIsNotAFile_data()
+void EventLogTest::refusesWhatIsNotAFile_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("a FIFO nobody reads") << "fifo";
@@ -308,7 +308,7 @@ void TestEventLog::refusesWhatIsNotAFile_data()
 
 // A FIFO or a socket would hold the writer until another program reads; such a log is refused
 // as a file that cannot be written, with nothing written and nothing left open.
-void TestEventLog::refusesWhatIsNotAFile()
+void EventLogTest::refusesWhatIsNotAFile()
 {
     QFETCH(QString, kind);
     Rig rig;
@@ -332,7 +332,7 @@ void TestEventLog::refusesWhatIsNotAFile()
     for (const char* checkMode : {"0", "1"}) {
         rig.setEvent(0, rig.path("w/*.txt"), QString::fromLatin1(checkMode));
         const int before = openDescriptors();
-        QCOMPARE(errorOf([&] { rig.checker.WriteLog(1); }), "File access denied");
+        QCOMPARE(errorOf([&] { rig.monitor.checker().WriteLog(1); }), "File access denied");
         QCOMPARE(openDescriptors(), before);
     }
     if (reader >= 0) {
@@ -345,19 +345,19 @@ void TestEventLog::refusesWhatIsNotAFile()
 }
 
 // A character device is written as a file is: /dev/null takes the log of a user who wants none.
-void TestEventLog::writesToACharacterDevice()
+void EventLogTest::writesToACharacterDevice()
 {
     Rig rig;
     rig.create({"w/a.txt", "w/b.txt"});
     rig.view.log = QStringLiteral("/dev/null");
     rig.setEvent(0, rig.path("w/*.txt"), "0");
-    QCOMPARE(errorOf([&] { rig.checker.WriteLog(1); }), QString());
+    QCOMPARE(errorOf([&] { rig.monitor.checker().WriteLog(1); }), QString());
     struct stat status;
     QCOMPARE(::stat("/dev/null", &status), 0);
     QVERIFY(S_ISCHR(status.st_mode));
 }
 
-void TestEventLog::errorMessages_data()
+void EventLogTest::errorMessages_data()
 {
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("message");
@@ -369,12 +369,12 @@ void TestEventLog::errorMessages_data()
     QTest::newRow("EIO") << EIO << QString("I/O error %1").arg(EIO);
 }
 
-void TestEventLog::errorMessages()
+void EventLogTest::errorMessages()
 {
     QFETCH(int, code);
     QFETCH(QString, message);
     QCOMPARE(ioErrorMessage(code), message);
 }
 
-QTEST_GUILESS_MAIN(TestEventLog)
+QTEST_GUILESS_MAIN(EventLogTest)
 #include "tst_eventlog.moc"

@@ -1,5 +1,6 @@
 #include "NullSink.h"
 #include "SoundFiles.h"
+#include "TestFiles.h"
 
 #include "model/Error.h"
 #include "platform/MediaPlayer.h"
@@ -29,11 +30,11 @@ int loudSamples(const QByteArray& raw)
 }
 } // namespace
 
-class tst_MediaPlayer : public QObject
+class MediaPlayerTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
 
     void playsEachFormat_data();
@@ -57,7 +58,7 @@ private:
     bool m_sinkRunning = false;
 };
 
-void tst_MediaPlayer::initTestCase()
+void MediaPlayerTest::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(m_dir.isValid());
@@ -68,14 +69,14 @@ void tst_MediaPlayer::initTestCase()
     QVERIFY(writeWav(path(QStringLiteral("tone.wav")), 0.5, 440));
 }
 
-void tst_MediaPlayer::playsEachFormat_data()
+void MediaPlayerTest::playsEachFormat_data()
 {
     QTest::addColumn<QString>("name");
     for (const char* name : {"quiet #1 ü.wav", "quiet.ogg", "quiet.flac", "quiet.mp3"})
         QTest::newRow(name) << QString::fromUtf8(name);
 }
 
-void tst_MediaPlayer::playsEachFormat()
+void MediaPlayerTest::playsEachFormat()
 {
     QFETCH(QString, name);
     const QString file = path(name);
@@ -102,7 +103,7 @@ void tst_MediaPlayer::playsEachFormat()
     QVERIFY(player.isOpen());
 }
 
-void tst_MediaPlayer::playsANameThatIsNotUtf8_data()
+void MediaPlayerTest::playsANameThatIsNotUtf8_data()
 {
     QTest::addColumn<bool>("relative");
     QTest::newRow("absolute") << false;
@@ -110,7 +111,7 @@ void tst_MediaPlayer::playsANameThatIsNotUtf8_data()
 }
 
 // A Latin-1 name, with characters that mean something in a URL.
-void tst_MediaPlayer::playsANameThatIsNotUtf8()
+void MediaPlayerTest::playsANameThatIsNotUtf8()
 {
     QFETCH(bool, relative);
     const QByteArray name = "caf\xe9 #1 50%.wav";
@@ -137,7 +138,7 @@ void tst_MediaPlayer::playsANameThatIsNotUtf8()
     QCOMPARE(::unlink(file.constData()), 0);
 }
 
-void tst_MediaPlayer::failedOpenLeavesPlayerClosed_data()
+void MediaPlayerTest::failedOpenLeavesPlayerClosed_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content");
@@ -148,7 +149,7 @@ void tst_MediaPlayer::failedOpenLeavesPlayerClosed_data()
     QTest::newRow("no name") << QString() << QByteArray();
 }
 
-void tst_MediaPlayer::failedOpenLeavesPlayerClosed()
+void MediaPlayerTest::failedOpenLeavesPlayerClosed()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
@@ -156,7 +157,7 @@ void tst_MediaPlayer::failedOpenLeavesPlayerClosed()
     if (name.startsWith(u"folder"))
         QVERIFY(QDir().mkpath(file));
     else if (!content.isNull())
-        QVERIFY(writeFile(file, content));
+        QVERIFY(putFile(file, content));
 
     MediaPlayer player;
     player.setFileName(path(QStringLiteral("long.wav")));
@@ -181,7 +182,7 @@ void tst_MediaPlayer::failedOpenLeavesPlayerClosed()
     QVERIFY(player.isPlaying());
 }
 
-void tst_MediaPlayer::secondSoundCutsOffFirst()
+void MediaPlayerTest::secondSoundCutsOffFirst()
 {
     MediaPlayer player;
     player.setFileName(path(QStringLiteral("long.wav")));
@@ -198,7 +199,7 @@ void tst_MediaPlayer::secondSoundCutsOffFirst()
     QVERIFY(player.isOpen());
 }
 
-void tst_MediaPlayer::overtakenOpenLeavesPlayerToNewcomer_data()
+void MediaPlayerTest::overtakenOpenLeavesPlayerToNewcomer_data()
 {
     QTest::addColumn<bool>("reopen");
     QTest::newRow("close while loading") << false;
@@ -206,7 +207,7 @@ void tst_MediaPlayer::overtakenOpenLeavesPlayerToNewcomer_data()
 }
 
 // Timers fire while an open waits for the media system; a nested firing may take the player.
-void tst_MediaPlayer::overtakenOpenLeavesPlayerToNewcomer()
+void MediaPlayerTest::overtakenOpenLeavesPlayerToNewcomer()
 {
     QFETCH(bool, reopen);
     MediaPlayer player;
@@ -233,7 +234,7 @@ void tst_MediaPlayer::overtakenOpenLeavesPlayerToNewcomer()
     QCOMPARE(player.isPlaying(), reopen);
 }
 
-void tst_MediaPlayer::closeAndPlayWithoutSound()
+void MediaPlayerTest::closeAndPlayWithoutSound()
 {
     MediaPlayer player;
     player.close();
@@ -252,7 +253,7 @@ void tst_MediaPlayer::closeAndPlayWithoutSound()
 
 // A failure the media system reports while the sound plays (a share gone away, a damaged file)
 // ends the sound without a word.
-void tst_MediaPlayer::errorAfterPlayClosesQuietly()
+void MediaPlayerTest::errorAfterPlayClosesQuietly()
 {
     MediaPlayer player;
     player.setFileName(path(QStringLiteral("long.wav")));
@@ -265,7 +266,7 @@ void tst_MediaPlayer::errorAfterPlayClosesQuietly()
     QVERIFY(!player.isPlaying());
 }
 
-void tst_MediaPlayer::soundReachesTheOutput()
+void MediaPlayerTest::soundReachesTheOutput()
 {
     if (!m_sinkRunning)
         QSKIP("no private sound server (pulseaudio, parec) could be started here");
@@ -286,5 +287,5 @@ void tst_MediaPlayer::soundReachesTheOutput()
     recorder.waitForFinished(5000);
 }
 
-QTEST_GUILESS_MAIN(tst_MediaPlayer)
+QTEST_GUILESS_MAIN(MediaPlayerTest)
 #include "tst_mediaplayer.moc"

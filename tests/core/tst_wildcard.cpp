@@ -4,11 +4,11 @@
 #include <QLocale>
 #include <QTest>
 
-class TestWildcard : public QObject
+class WildcardTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
     void cleanup() { QLocale::setDefault(QLocale::c()); }
 
@@ -20,7 +20,7 @@ private slots:
     void patternIsTheLastComponent();
 };
 
-void TestWildcard::matches_data()
+void WildcardTest::matches_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("pattern");
@@ -71,7 +71,7 @@ void TestWildcard::matches_data()
     }
 }
 
-void TestWildcard::matches()
+void WildcardTest::matches()
 {
     QFETCH(QString, locale);
     QFETCH(QString, pattern);
@@ -84,7 +84,7 @@ void TestWildcard::matches()
              expected);
 }
 
-void TestWildcard::namesThatAreNotUtf8_data()
+void WildcardTest::namesThatAreNotUtf8_data()
 {
     // The pattern as the settings file holds it and the name as the folder lists it.
     QTest::addColumn<QByteArray>("pattern");
@@ -103,7 +103,7 @@ void TestWildcard::namesThatAreNotUtf8_data()
     QTest::newRow("a cut UTF-8 sequence") << QByteArray("*\xc3") << QByteArray("a\xc3") << true;
 }
 
-void TestWildcard::namesThatAreNotUtf8()
+void WildcardTest::namesThatAreNotUtf8()
 {
     QFETCH(QByteArray, pattern);
     QFETCH(QByteArray, name);
@@ -113,7 +113,7 @@ void TestWildcard::namesThatAreNotUtf8()
         expected);
 }
 
-void TestWildcard::patternIsTheLastComponent_data()
+void WildcardTest::patternIsTheLastComponent_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("pattern");
@@ -126,12 +126,12 @@ void TestWildcard::patternIsTheLastComponent_data()
                                                    << "a\\b";
 }
 
-void TestWildcard::patternIsTheLastComponent()
+void WildcardTest::patternIsTheLastComponent()
 {
     QFETCH(QString, fileName);
     QFETCH(QString, pattern);
     QCOMPARE(patternOf(fileName), pattern);
 }
 
-QTEST_GUILESS_MAIN(TestWildcard)
+QTEST_GUILESS_MAIN(WildcardTest)
 #include "tst_wildcard.moc"
