@@ -4,9 +4,9 @@
 #include "FakeView.h"
 
 #include "model/EventTable.h"
-#include "monitor/Actions.h"
 #include "monitor/FileChecker.h"
 #include "monitor/ListingWorker.h"
+#include "monitor/Monitor.h"
 #include "platform/MediaPlayer.h"
 #include "platform/TimerList.h"
 
@@ -231,9 +231,9 @@ int main(int argc, char** argv)
     FakeView view;
     TimerList timers;
     MediaPlayer player;
-    Actions actions(table, view, player);
-    FileChecker checker(table, view, timers, actions);
-    ListingWorker worker;
+    Monitor monitor(table, view, timers, player);
+    FileChecker& checker = monitor.checker();
+    ListingWorker& worker = monitor.worker();
     view.lines[0] = QStringLiteral("Bench event");
     const std::string logName = root + "/bench.log";
     const std::string bareLogName = root + "/bare.log";
@@ -258,6 +258,11 @@ int main(int argc, char** argv)
         const double existence = medianMs(runs, [&] { found = worker.anyEntryMatches(lastUpper); });
         if (!found)
             std::fprintf(stderr, "the search missed %s\n", qPrintable(lastUpper));
+        // A pattern with a letter beyond ASCII decodes and folds every name.
+        const QString nonAscii = qFolder + QStringLiteral("/*.nomatch\u00e9");
+        const double nonAsciiSearch = medianMs(runs, [&] { found = worker.anyEntryMatches(nonAscii); });
+        if (found)
+            std::fprintf(stderr, "the search found %s\n", qPrintable(nonAscii));
         const double find = medianMs(runs, [&] { runFind(folder, AbsentPattern); });
 
         const auto removeLogs = [&] {
@@ -278,7 +283,6 @@ int main(int argc, char** argv)
             setEvent(table.record(slot), qFolder + u'/' + QLatin1String(AbsentPattern),
                      QStringLiteral("0"));
             timers.setInterval(slot + 1, 0);
-            timers.setHandler(slot + 1, [&checker, slot] { checker.FileCheck(slot + 1); });
             timers.setEnabled(slot + 1, true);
         }
         // The animation timer's one-shot firing may have stopped the list meanwhile.
@@ -293,6 +297,8 @@ int main(int argc, char** argv)
         printRow(size, "check, absence (walks every entry)", absence, bareList, "bare listing",
                  find);
         printRow(size, "search, existence (finds the last entry)", existence, bareList,
+                 "bare listing", find);
+        printRow(size, "search, non-ASCII pattern (walks every entry)", nonAsciiSearch, bareList,
                  "bare listing", find);
         printRow(size, "find -maxdepth 1 -iname", find, bareList, "bare listing");
         printRow(size, "bare listing (readdir, ASCII match)", bareList, 0, "");

@@ -93,13 +93,13 @@ for load in "${loads[@]}"; do
         /usr/bin/python3 "$here/../tests/slowfs.py" "$share" --entries 300 --delay-ms 3000 \
             >"$WORK/slowfs.log" 2>&1 &
         server=$!
-        wait_until "grep -q ' $share ' /proc/mounts" 20 || fail "the share did not mount" ;;
+        wait_until 20 file_has " $share " /proc/mounts || fail "the share did not mount" ;;
     *100k) ensure_folder "$root/entries-100000" 100000 ;;
     *1m) ensure_folder "$root/entries-1000000" 1000000 ;;
     esac
     events_of "$load" | write_settings "$WORK/events-$load.log"
     start_app
-    main=$(wait_for_window Quillstead 20)
+    main=$(wait_for_main_window 20)
     tray=$(wait_for_tray_icon 20)
     # The start-up pass arms the events half a second after the window; the first ticks follow.
     sleep 2

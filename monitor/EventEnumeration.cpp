@@ -1,12 +1,12 @@
 #include "monitor/EventEnumeration.h"
 
-#include <QFile>
+#include "platform/RawText.h"
 
 namespace {
 QByteArray folderOf(const QString& fileName)
 {
     const qsizetype slash = fileName.lastIndexOf(u'/');
-    return slash < 0 ? QByteArrayLiteral(".") : QFile::encodeName(fileName.left(slash + 1));
+    return slash < 0 ? QByteArrayLiteral(".") : toRaw(QStringView(fileName).left(slash + 1));
 }
 
 bool isDotEntry(std::string_view name)

@@ -1,9 +1,10 @@
 #include "monitor/FileChecker.h"
 
 #include "model/EventTable.h"
+#include "model/MainView.h"
 #include "monitor/Actions.h"
 #include "monitor/EventLog.h"
-#include "monitor/MainView.h"
+#include "monitor/ListingWorker.h"
 #include "monitor/Wildcard.h"
 #include "platform/Application.h"
 #include "platform/LocaleTexts.h"
@@ -13,19 +14,14 @@
 
 #include <string>
 
-namespace {
-constexpr int AnimationMs = 1000;
-} // namespace
-
-FileChecker::FileChecker(EventTable& table, MainView& view, TimerList& timers, Actions& actions)
+FileChecker::FileChecker(EventTable& table, MainView& view, TimerList& timers, Actions& actions,
+                         ListingWorker& worker)
     : m_table(table)
     , m_view(view)
     , m_timers(timers)
     , m_actions(actions)
+    , m_worker(worker)
 {
-    m_timers.setInterval(TimerList::AnimAteTimerHandle, AnimationMs);
-    m_timers.setCycled(TimerList::AnimAteTimerHandle, false);
-    m_timers.setHandler(TimerList::AnimAteTimerHandle, [this] { AnimAteTimerTimer(); });
 }
 
 void FileChecker::FileCheck(int n)
@@ -56,9 +52,9 @@ void FileChecker::FileCheck(int n)
     WriteLog(n);
     processPendingMessages();
     // Each step reads its own line and runs only when the line asks for it.
-    m_actions.Sound(s);
-    m_actions.Command(s);
-    m_actions.Notification(s);
+    m_actions.playSound(s);
+    m_actions.runCommand(s);
+    m_actions.showNotification(s);
 }
 
 void FileChecker::WriteLog(int n)
@@ -72,7 +68,7 @@ void FileChecker::WriteLog(int n)
     prefix += ',';
     appendLogField(prefix, timeText(now.time()).toStdString());
     prefix += ',';
-    appendLogField(prefix, m_view.lineText(s).toStdString());
+    appendLogField(prefix, m_view.lineText(s));
 
     if (m_view.logName().isEmpty())
         m_view.setLogName(ApplicationTitle);
@@ -88,7 +84,7 @@ void FileChecker::WriteLog(int n)
         std::string line;
         if (absenceForm) {
             line = prefix + ",Not found ";
-            appendLogField(line, patternOf(fileName).toStdString());
+            appendLogField(line, patternOf(fileName));
             log.writeLine(line);
         } else {
             m_worker.walk(fileName, span, [&](std::string_view name) {

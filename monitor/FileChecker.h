@@ -1,20 +1,18 @@
 #pragma once
 
-#include "monitor/ListingWorker.h"
-
 class Actions;
 class EventTable;
+class ListingWorker;
 class MainView;
 class TimerList;
 
 // One check of one event, its firing, the event log and the end of the tray animation. The
-// searches and the log's writes run on the listing worker while this thread waits.
+// searches and the log's writes run on the monitor's listing worker while this thread waits.
 class FileChecker
 {
 public:
-    // Binds the animation timer's handler to AnimAteTimerTimer and makes that timer a one-shot
-    // of one second.
-    FileChecker(EventTable& table, MainView& view, TimerList& timers, Actions& actions);
+    FileChecker(EventTable& table, MainView& view, TimerList& timers, Actions& actions,
+                ListingWorker& worker);
 
     // Lets the next check start the tray animation; set at start-up and when an animation ends.
     bool AnimationArmed = true;
@@ -30,6 +28,6 @@ private:
     MainView& m_view;
     TimerList& m_timers;
     Actions& m_actions;
-    // Where the searches and the log's writes run; see ListingWorker.
-    ListingWorker m_worker;
+    // Where the searches and the log's writes run.
+    ListingWorker& m_worker;
 };

@@ -1,11 +1,11 @@
 #include "platform/TimerList.h"
 
+#include "model/Error.h"
 #include "platform/Application.h"
 #include "platform/ErrorReport.h"
 
 #include <algorithm>
 #include <limits>
-#include <stdexcept>
 #include <utility>
 
 TimerList::TimerList(Clock* clock, QObject* parent)
@@ -24,7 +24,7 @@ TimerList::~TimerList() = default;
 TimerList::Timer& TimerList::timer(int handle)
 {
     if (handle < 1 || handle > TimerCount)
-        throw std::out_of_range("timer handle");
+        throw listIndexError(handle);
     return m_timers[std::size_t(handle - 1)];
 }
 

@@ -1,4 +1,5 @@
 #include "platform/Command.h"
+#include "platform/RawText.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -9,15 +10,37 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 constexpr int StartTimeout = 10000;
-}
 
-class tst_Command : public QObject
+// Our children that have ended and wait to be collected.
+QList<int> zombieChildren()
+{
+    QList<int> zombies;
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")});
+    for (const QString& pid : pids) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[0] == "Z" && fields[1].toInt() == ::getpid())
+            zombies.append(pid.toInt());
+    }
+    return zombies;
+}
+} // namespace
+
+class CommandTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init();
 
     void runsProgramWithQuotedArguments();
@@ -26,6 +49,9 @@ private slots:
     void programThatCannotStartIsIgnored_data();
     void programThatCannotStartIsIgnored();
     void doesNotWaitForTheProgram();
+    void holdsNoDescriptorOfTheTool();
+    void leavesNoZombie();
+    void wordsArriveAsTheirBytes();
 
 private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -33,14 +59,14 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void tst_Command::init()
+void CommandTest::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
 }
 
 // The program is found on PATH; double quotes keep a word with spaces together.
-void tst_Command::runsProgramWithQuotedArguments()
+void CommandTest::runsProgramWithQuotedArguments()
 {
     const QString spaced = path(QStringLiteral("with two spaces"));
     const QString plain = path(QStringLiteral("plain"));
@@ -49,7 +75,7 @@ void tst_Command::runsProgramWithQuotedArguments()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 2);
 }
 
-void tst_Command::shellSyntaxReachesProgramAsText_data()
+void CommandTest::shellSyntaxReachesProgramAsText_data()
 {
     // %1 is the folder. The program makes `literal` when it gets the line as text; a shell would
     // have made `shellMade` instead.
@@ -76,7 +102,7 @@ void tst_Command::shellSyntaxReachesProgramAsText_data()
                         << "left";
 }
 
-void tst_Command::shellSyntaxReachesProgramAsText()
+void CommandTest::shellSyntaxReachesProgramAsText()
 {
     QFETCH(QString, command);
     QFETCH(QString, literal);
@@ -87,7 +113,7 @@ void tst_Command::shellSyntaxReachesProgramAsText()
         QVERIFY(!QFileInfo::exists(path(shellMade)));
 }
 
-void tst_Command::programThatCannotStartIsIgnored_data()
+void CommandTest::programThatCannotStartIsIgnored_data()
 {
     QTest::addColumn<QString>("command");
     QTest::newRow("empty") << QString();
@@ -99,7 +125,7 @@ void tst_Command::programThatCannotStartIsIgnored_data()
     QTest::newRow("not executable") << QStringLiteral("%1/data.txt arg");
 }
 
-void tst_Command::programThatCannotStartIsIgnored()
+void CommandTest::programThatCannotStartIsIgnored()
 {
     QFETCH(QString, command);
     QFile data(path(QStringLiteral("data.txt")));
@@ -115,7 +141,7 @@ void tst_Command::programThatCannotStartIsIgnored()
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("ran"))));
 }
 
-void tst_Command::doesNotWaitForTheProgram()
+void CommandTest::doesNotWaitForTheProgram()
 {
     QElapsedTimer clock;
     clock.start();
@@ -124,5 +150,51 @@ void tst_Command::doesNotWaitForTheProgram()
     QVERIFY(clock.elapsed() < 10000);
 }
 
-QTEST_GUILESS_MAIN(tst_Command)
+// Descriptors the tool holds open (a sound server's socket, an open file), even those that are
+// not marked close-on-exec, stay with the tool.
+void CommandTest::holdsNoDescriptorOfTheTool()
+{
+    const int file = ::open(QFile::encodeName(path(QStringLiteral("held"))).constData(),
+                            O_WRONLY | O_CREAT, 0600);
+    int sockets[2];
+    QVERIFY(file >= 0);
+    QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+    QCOMPARE(::dup2(file, 50), 50);
+    QCOMPARE(::dup2(sockets[0], 51), 51);
+
+    const bool started = startCommand(
+        QStringLiteral("sh -c \"ls /proc/self/fd >%1/fds.part && mv %1/fds.part %1/fds\"")
+            .arg(m_dir->path()));
+    for (const int fd : {file, sockets[0], sockets[1], 50, 51})
+        ::close(fd);
+    QVERIFY(started);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path(QStringLiteral("fds"))), StartTimeout);
+
+    QFile listing(path(QStringLiteral("fds")));
+    QVERIFY(listing.open(QIODevice::ReadOnly));
+    const QStringList fds = QString::fromLatin1(listing.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY(!fds.isEmpty());
+    // Standard input, output and error, and the folder ls reads to list them.
+    for (const QString& fd : fds)
+        QVERIFY2(fd.toInt() <= 3, qPrintable(fds.join(u' ')));
+}
+
+void CommandTest::leavesNoZombie()
+{
+    QVERIFY(startCommand(QStringLiteral("touch %1/done").arg(m_dir->path())));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path(QStringLiteral("done"))), StartTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(zombieChildren(), QList<int>(), StartTimeout);
+}
+
+// A name that is not UTF-8 (Latin-1 here) reaches the program as the bytes the settings held.
+void CommandTest::wordsArriveAsTheirBytes()
+{
+    const QByteArray name = QFile::encodeName(m_dir->path()) + "/caf\xe9 cr\xe8me";
+    QVERIFY(startCommand(QStringLiteral("touch \"%1\"").arg(fromRaw(name))));
+    QTRY_COMPARE_WITH_TIMEOUT(::access(name.constData(), F_OK), 0, StartTimeout);
+    // QTemporaryDir cannot name it to remove it.
+    QCOMPARE(::unlink(name.constData()), 0);
+}
+
+QTEST_GUILESS_MAIN(CommandTest)
 #include "tst_command.moc"

@@ -1,8 +1,10 @@
 #include "NullSink.h"
 #include "SoundFiles.h"
+#include "TestFiles.h"
 
 #include "model/Error.h"
 #include "platform/MediaPlayer.h"
+#include "platform/RawText.h"
 
 #include <QDir>
 #include <QMediaPlayer>
@@ -11,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 constexpr int PlayTimeout = 15000;
@@ -25,15 +30,17 @@ int loudSamples(const QByteArray& raw)
 }
 } // namespace
 
-class tst_MediaPlayer : public QObject
+class MediaPlayerTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
 
     void playsEachFormat_data();
     void playsEachFormat();
+    void playsANameThatIsNotUtf8_data();
+    void playsANameThatIsNotUtf8();
     void failedOpenLeavesPlayerClosed_data();
     void failedOpenLeavesPlayerClosed();
     void secondSoundCutsOffFirst();
@@ -51,7 +58,7 @@ private:
     bool m_sinkRunning = false;
 };
 
-void tst_MediaPlayer::initTestCase()
+void MediaPlayerTest::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(m_dir.isValid());
@@ -62,14 +69,14 @@ void tst_MediaPlayer::initTestCase()
     QVERIFY(writeWav(path(QStringLiteral("tone.wav")), 0.5, 440));
 }
 
-void tst_MediaPlayer::playsEachFormat_data()
+void MediaPlayerTest::playsEachFormat_data()
 {
     QTest::addColumn<QString>("name");
     for (const char* name : {"quiet #1 ü.wav", "quiet.ogg", "quiet.flac", "quiet.mp3"})
         QTest::newRow(name) << QString::fromUtf8(name);
 }
 
-void tst_MediaPlayer::playsEachFormat()
+void MediaPlayerTest::playsEachFormat()
 {
     QFETCH(QString, name);
     const QString file = path(name);
@@ -96,7 +103,42 @@ void tst_MediaPlayer::playsEachFormat()
     QVERIFY(player.isOpen());
 }
 
-void tst_MediaPlayer::failedOpenLeavesPlayerClosed_data()
+void MediaPlayerTest::playsANameThatIsNotUtf8_data()
+{
+    QTest::addColumn<bool>("relative");
+    QTest::newRow("absolute") << false;
+    QTest::newRow("relative to the current folder") << true;
+}
+
+// A Latin-1 name, with characters that mean something in a URL.
+void MediaPlayerTest::playsANameThatIsNotUtf8()
+{
+    QFETCH(bool, relative);
+    const QByteArray name = "caf\xe9 #1 50%.wav";
+    const QByteArray file = QFile::encodeName(m_dir.path()) + '/' + name;
+    QVERIFY(writeWav(path(QStringLiteral("staging.wav")), 0.3));
+    QCOMPARE(std::rename(QFile::encodeName(path(QStringLiteral("staging.wav"))).constData(),
+                         file.constData()),
+             0);
+    const QString previous = QDir::currentPath();
+    if (relative)
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+
+    MediaPlayer player;
+    player.setFileName(fromRaw(relative ? name : file));
+    const bool opened = player.open();
+    QDir::setCurrent(previous);
+    QVERIFY(opened);
+    player.play();
+    QVERIFY(player.isPlaying());
+    QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), PlayTimeout);
+    QVERIFY(player.isOpen());
+    player.close();
+    // QTemporaryDir cannot name it to remove it.
+    QCOMPARE(::unlink(file.constData()), 0);
+}
+
+void MediaPlayerTest::failedOpenLeavesPlayerClosed_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content");
@@ -107,7 +149,7 @@ void tst_MediaPlayer::failedOpenLeavesPlayerClosed_data()
     QTest::newRow("no name") << QString() << QByteArray();
 }
 
-void tst_MediaPlayer::failedOpenLeavesPlayerClosed()
+void MediaPlayerTest::failedOpenLeavesPlayerClosed()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
@@ -115,7 +157,7 @@ void tst_MediaPlayer::failedOpenLeavesPlayerClosed()
     if (name.startsWith(u"folder"))
         QVERIFY(QDir().mkpath(file));
     else if (!content.isNull())
-        QVERIFY(writeFile(file, content));
+        QVERIFY(putFile(file, content));
 
     MediaPlayer player;
     player.setFileName(path(QStringLiteral("long.wav")));
@@ -140,7 +182,7 @@ void tst_MediaPlayer::failedOpenLeavesPlayerClosed()
     QVERIFY(player.isPlaying());
 }
 
-void tst_MediaPlayer::secondSoundCutsOffFirst()
+void MediaPlayerTest::secondSoundCutsOffFirst()
 {
     MediaPlayer player;
     player.setFileName(path(QStringLiteral("long.wav")));
@@ -157,7 +199,7 @@ void tst_MediaPlayer::secondSoundCutsOffFirst()
     QVERIFY(player.isOpen());
 }
 
-void tst_MediaPlayer::overtakenOpenLeavesPlayerToNewcomer_data()
+void MediaPlayerTest::overtakenOpenLeavesPlayerToNewcomer_data()
 {
     QTest::addColumn<bool>("reopen");
     QTest::newRow("close while loading") << false;
@@ -165,7 +207,7 @@ void tst_MediaPlayer::overtakenOpenLeavesPlayerToNewcomer_data()
 }
 
 // Timers fire while an open waits for the media system; a nested firing may take the player.
-void tst_MediaPlayer::overtakenOpenLeavesPlayerToNewcomer()
+void MediaPlayerTest::overtakenOpenLeavesPlayerToNewcomer()
 {
     QFETCH(bool, reopen);
     MediaPlayer player;
@@ -192,7 +234,7 @@ void tst_MediaPlayer::overtakenOpenLeavesPlayerToNewcomer()
     QCOMPARE(player.isPlaying(), reopen);
 }
 
-void tst_MediaPlayer::closeAndPlayWithoutSound()
+void MediaPlayerTest::closeAndPlayWithoutSound()
 {
     MediaPlayer player;
     player.close();
@@ -211,7 +253,7 @@ void tst_MediaPlayer::closeAndPlayWithoutSound()
 
 // A failure the media system reports while the sound plays (a share gone away, a damaged file)
 // ends the sound without a word.
-void tst_MediaPlayer::errorAfterPlayClosesQuietly()
+void MediaPlayerTest::errorAfterPlayClosesQuietly()
 {
     MediaPlayer player;
     player.setFileName(path(QStringLiteral("long.wav")));
@@ -224,7 +266,7 @@ void tst_MediaPlayer::errorAfterPlayClosesQuietly()
     QVERIFY(!player.isPlaying());
 }
 
-void tst_MediaPlayer::soundReachesTheOutput()
+void MediaPlayerTest::soundReachesTheOutput()
 {
     if (!m_sinkRunning)
         QSKIP("no private sound server (pulseaudio, parec) could be started here");
@@ -245,5 +287,5 @@ void tst_MediaPlayer::soundReachesTheOutput()
     recorder.waitForFinished(5000);
 }
 
-QTEST_GUILESS_MAIN(tst_MediaPlayer)
+QTEST_GUILESS_MAIN(MediaPlayerTest)
 #include "tst_mediaplayer.moc"

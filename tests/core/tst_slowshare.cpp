@@ -9,7 +9,7 @@
 
 // Searches run off the user-interface thread: the thread's event loop goes on while a share is
 // slow, no handler of the tool runs meanwhile, and the checks of one tick share a listing.
-class TestSlowShare : public QObject
+class SlowShareTest : public QObject
 {
     Q_OBJECT
 
@@ -26,7 +26,7 @@ private slots:
     void checksOfOneTickShareAListing();
 };
 
-void TestSlowShare::searchLeavesTheLoopRunning_data()
+void SlowShareTest::searchLeavesTheLoopRunning_data()
 {
     QTest::addColumn<QString>("checkMode");
     QTest::newRow("the check's search") << "1";
@@ -34,7 +34,7 @@ void TestSlowShare::searchLeavesTheLoopRunning_data()
     QTest::newRow("the check and the log's walk") << "0";
 }
 
-void TestSlowShare::searchLeavesTheLoopRunning()
+void SlowShareTest::searchLeavesTheLoopRunning()
 {
     QFETCH(QString, checkMode);
     SlowFolder share(20, 1500);
@@ -69,7 +69,7 @@ void TestSlowShare::searchLeavesTheLoopRunning()
     QElapsedTimer took;
     took.start();
     inCheck = true;
-    rig.checker.FileCheck(1);
+    rig.monitor.checker().FileCheck(1);
     inCheck = false;
 
     QVERIFY2(took.elapsed() >= 1400, "the share answered too soon for the test to say anything");
@@ -82,7 +82,7 @@ void TestSlowShare::searchLeavesTheLoopRunning()
     QCOMPARE(share.listings(), checkMode == "0" ? 2 : 1);
 }
 
-void TestSlowShare::checksOfOneTickShareAListing_data()
+void SlowShareTest::checksOfOneTickShareAListing_data()
 {
     QTest::addColumn<QList<int>>("firing");
     QTest::addColumn<bool>("fromATick");
@@ -95,7 +95,7 @@ void TestSlowShare::checksOfOneTickShareAListing_data()
     QTest::newRow("checks called outside a tick") << QList<int>{} << false << 10;
 }
 
-void TestSlowShare::checksOfOneTickShareAListing()
+void SlowShareTest::checksOfOneTickShareAListing()
 {
     QFETCH(QList<int>, firing);
     QFETCH(bool, fromATick);
@@ -107,7 +107,7 @@ void TestSlowShare::checksOfOneTickShareAListing()
         const bool fires = firing.contains(slot);
         rig.setEvent(slot, share.path() + (fires ? "/E005?" : "/*.none"), "0");
         rig.timers.setInterval(slot + 1, 0);
-        rig.timers.setHandler(slot + 1, [&rig, slot] { rig.checker.FileCheck(slot + 1); });
+        rig.timers.setHandler(slot + 1, [&rig, slot] { rig.monitor.checker().FileCheck(slot + 1); });
         rig.timers.setEnabled(slot + 1, true);
     }
 
@@ -115,7 +115,7 @@ void TestSlowShare::checksOfOneTickShareAListing()
         rig.timers.tick();
     } else {
         for (int n = 1; n <= EventTable::SlotCount; ++n)
-            rig.checker.FileCheck(n);
+            rig.monitor.checker().FileCheck(n);
     }
 
     QCOMPARE(share.listings(), listings);
@@ -127,5 +127,5 @@ void TestSlowShare::checksOfOneTickShareAListing()
                  qPrintable(lines[i]));
 }
 
-QTEST_GUILESS_MAIN(TestSlowShare)
+QTEST_GUILESS_MAIN(SlowShareTest)
 #include "tst_slowshare.moc"

@@ -16,7 +16,7 @@ serve_share() {
     /usr/bin/python3 "$(dirname "$0")/../slowfs.py" "$share" --entries 10 --hang \
         --count "$WORK/listings" >"$WORK/slowfs.log" 2>&1 &
     server=$!
-    wait_until "grep -q ' $share ' /proc/mounts" 20 ||
+    wait_until 20 file_has " $share " /proc/mounts ||
         fail "the share did not mount: $(cat "$WORK/slowfs.log")"
 }
 
@@ -43,16 +43,20 @@ start_hung() {
     rm -f "$WORK/listings"
     serve_share
     start_app
-    MAIN=$(wait_for_window Quillstead 20)
+    MAIN=$(wait_for_main_window 20)
     wait_for_tray_icon 20 >/dev/null
-    wait_until "[ -s '$WORK/listings' ]" 20 || fail "the check did not list the share"
+    wait_until 20 test -s "$WORK/listings" || fail "the check did not list the share"
     sleep 0.5
     kill -0 "$APP_PID" || fail "the tool ended during the hung listing"
 }
 
+# Whether neither the main window nor the tray icon is on the screen.
+tool_gone() {
+    ! has_window Quillstead && ! has_tray_icon
+}
+
 ended_cleanly() {
-    wait_until '[ -z "$(window_id Quillstead)" ] && [ -z "$(tray_icon_id)" ]' 10 ||
-        fail "the window or the tray icon stayed after Exit"
+    wait_until 10 tool_gone || fail "the window or the tray icon stayed after Exit"
     drop_share
     wait_for_exit 10
     local status=0
@@ -63,9 +67,9 @@ ended_cleanly() {
 start_hung
 # The menu bar still opens and closes while the search hangs.
 menu_bar "$MAIN" Down
-wait_until '[ -n "$(popup_menus)" ]' 5 || fail "the File menu did not open during the hung search"
+wait_until 5 has_popup_menu || fail "the File menu did not open during the hung search"
 xdotool key Escape Escape
-wait_until '[ -z "$(popup_menus)" ]' 5 || fail "the File menu did not close"
+wait_until 5 not has_popup_menu || fail "the File menu did not close"
 xdotool windowfocus --sync "$MAIN" key --clearmodifiers ctrl+q
 ended_cleanly
 
