@@ -260,7 +260,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "the search missed %s\n", qPrintable(lastUpper));
         // A pattern with a letter beyond ASCII decodes and folds every name.
         const QString nonAscii = qFolder + QStringLiteral("/*.nomatch\u00e9");
-        const double nonAsciiSearch = medianMs(runs, [&] { found = worker.anyEntryMatches(nonAscii); });
+        const double nonAsciiSearch =
+            medianMs(runs, [&] { found = worker.anyEntryMatches(nonAscii); });
         if (found)
             std::fprintf(stderr, "the search found %s\n", qPrintable(nonAscii));
         const double find = medianMs(runs, [&] { runFind(folder, AbsentPattern); });

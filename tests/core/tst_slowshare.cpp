@@ -107,7 +107,6 @@ void SlowShareTest::checksOfOneTickShareAListing()
         const bool fires = firing.contains(slot);
         rig.setEvent(slot, share.path() + (fires ? "/E005?" : "/*.none"), "0");
         rig.timers.setInterval(slot + 1, 0);
-        rig.timers.setHandler(slot + 1, [&rig, slot] { rig.monitor.checker().FileCheck(slot + 1); });
         rig.timers.setEnabled(slot + 1, true);
     }
 
