@@ -105,7 +105,8 @@ for load in "${loads[@]}"; do
     sleep 2
     read -r _ answered median worst < <("$probe" "$main" "$tray" "$seconds" | tee "$WORK/probe.txt" | head -n 1)
     read -r _ lit longest < <(tail -n 1 "$WORK/probe.txt")
-    lines=$(cat "$WORK/events-$load.log" 2>/dev/null | wc -l)
+    lines=0
+    [ -e "$WORK/events-$load.log" ] && lines=$(wc -l <"$WORK/events-$load.log")
     printf '%-12s %8s %10s %10s %10s %9s ms %10s\n' "$load" "$answered" "$median" "$worst" "$lit" \
         "$longest" "$lines"
     kill "$APP_PID"
