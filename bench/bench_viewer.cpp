@@ -5,14 +5,12 @@
 //   bench_viewer compare FILE RUNS the viewer and the plain list in turn, RUNS times each
 //   bench_viewer open FILE         the viewer once: time to the painted window, peak memory
 
-#include "platform/TextFile.h"
 #include "ui/uViewLog.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListView>
-#include <QListWidget>
 #include <QStringListModel>
 
 #include <algorithm>
@@ -63,7 +61,7 @@ double openViewer(const QString& fileName)
     clock.start();
     {
         TfrmViewLog viewer;
-        viewer.setLines(readTextFileLines(fileName));
+        viewer.openLog(fileName);
         viewer.show();
         waitPainted(viewer.lxViewLog->viewport());
         const double ms = clock.nsecsElapsed() / 1e6;
@@ -71,7 +69,9 @@ double openViewer(const QString& fileName)
     }
 }
 
-double openPlainList(const QString& fileName)
+// With uniform item sizes the list asks the size of one item only; without, it shapes every line
+// to lay the list out.
+double openPlainList(const QString& fileName, bool uniformSizes)
 {
     QElapsedTimer clock;
     clock.start();
@@ -84,6 +84,7 @@ double openPlainList(const QString& fileName)
     QStringListModel model(lines);
     lines.clear();
     QListView view;
+    view.setUniformItemSizes(uniformSizes);
     view.setModel(&model);
     view.resize(544, 375);
     view.show();
@@ -126,20 +127,25 @@ int main(int argc, char** argv)
             qFatal("cannot write %s", qPrintable(small));
         smallFile.close();
         openViewer(small);
-        openPlainList(small);
+        openPlainList(small, true);
         QFile::remove(small);
         const long rssBefore = statusKb("VmRSS:");
         std::vector<double> viewer{openViewer(args[2])};
         const long rssAfter = statusKb("VmRSS:");
         std::vector<double> plain;
-        for (int run = 0; run < args[3].toInt(); ++run) {
-            plain.push_back(openPlainList(args[2]));
+        for (int run = 1; run < args[3].toInt(); ++run) {
+            plain.push_back(openPlainList(args[2], true));
             viewer.push_back(openViewer(args[2]));
         }
-        std::printf("viewer %.0f ms, plain list %.0f ms, ratio %.2f (median of %zu); resident "
-                    "%ld kB before the first opening, %ld kB after closing it\n",
+        plain.push_back(openPlainList(args[2], true));
+        const double plainDefaults = openPlainList(args[2], false);
+        std::printf("viewer %.0f ms, plain list (uniform item sizes) %.0f ms, ratio %.2f "
+                    "(medians of %zu)\n"
+                    "plain list with default settings %.0f ms (one run)\n"
+                    "resident %ld kB before the viewer's first opening, %ld kB after it closed "
+                    "(%+ld kB)\n",
                     median(viewer), median(plain), median(viewer) / median(plain), viewer.size(),
-                    rssBefore, rssAfter);
+                    plainDefaults, rssBefore, rssAfter, rssAfter - rssBefore);
         return 0;
     }
     if (args.size() == 3 && args[1] == QLatin1String("open")) {

@@ -34,7 +34,7 @@ else
     where="Xvfb $DISPLAY"
 fi
 echo "log viewer, $where:"
-echo "  1,000,000 lines ($(du -m "$root/viewer-1m.log" | cut -f1) MB):"
+echo "  1,000,000 lines ($(($(stat -c %s "$root/viewer-1m.log") / 1000000)) MB):"
 "$bench" compare "$root/viewer-1m.log" "$runs" | sed 's/^/    /'
-echo "  20,000,000 lines ($(du -m "$root/viewer-1g.log" | cut -f1) MB):"
+echo "  20,000,000 lines ($(($(stat -c %s "$root/viewer-1g.log") / 1000000)) MB):"
 "$bench" open "$root/viewer-1g.log" | sed 's/^/    /'

@@ -26,3 +26,7 @@ cmake --build build-bench --target quillstead bench_filecheck minimal_tray launc
 build-bench/bench/bench_filecheck ${filecheck[@]+"${filecheck[@]}"}
 echo
 bench/bench_desktop.sh build-bench ${desktop[@]+"${desktop[@]}"}
+
+# The log viewer beside a plain list view, on a private Xvfb (bench/bench_viewer.sh).
+echo
+bench/bench_viewer.sh build-bench

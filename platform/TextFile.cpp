@@ -52,13 +52,14 @@ TextFileLines::TextFileLines(const QString& fileName, const Visitor& visit, qsiz
         throw cannotOpen();
     }
 
+    blockSize = qsizetype(std::min<qint64>(blockSize, status.st_size));
     QByteArray block(blockSize, Qt::Uninitialized);
     QByteArray carried; // the start of a line that began in an earlier block, for the visitor
     qint64 lineStart = 0;
     bool afterCr = false;
     qint64 base = 0;
     const auto endLine = [&](qint64 at) {
-        m_starts.push_back(lineStart);
+        addStart(lineStart);
         if (visit) {
             const qint64 from = std::max(lineStart, base) - base;
             const QByteArrayView here(block.constData() + from, at - base - from);
@@ -114,6 +115,19 @@ TextFileLines::TextFileLines(const QString& fileName, const Visitor& visit, qsiz
         endLine(m_end);
 }
 
+void TextFileLines::addStart(qint64 offset)
+{
+    while (qint64(m_wraps.size()) < offset >> 32)
+        m_wraps.push_back(count());
+    m_starts.push_back(quint32(offset));
+}
+
+qint64 TextFileLines::start(qsizetype row) const
+{
+    const qint64 high = std::upper_bound(m_wraps.begin(), m_wraps.end(), row) - m_wraps.begin();
+    return high << 32 | m_starts[row];
+}
+
 TextFileLines::~TextFileLines()
 {
     ::close(m_fd);
@@ -121,8 +135,8 @@ TextFileLines::~TextFileLines()
 
 QByteArray TextFileLines::line(qsizetype row) const
 {
-    const qint64 from = m_starts[row];
-    const qint64 to = row + 1 < count() ? m_starts[row + 1] : m_end;
+    const qint64 from = start(row);
+    const qint64 to = row + 1 < count() ? start(row + 1) : m_end;
     QByteArray bytes(to - from, Qt::Uninitialized);
     const qint64 got = readAt(m_fd, bytes.data(), bytes.size(), from);
     bytes.truncate(std::max<qint64>(got, 0));

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <vector>
 
 // The lines of a text file, read from disk when they are asked for: cut at every CR, LF or CR LF,
 // the first NUL ending the text; only a final line break adds no line. The lines are those of the
@@ -31,7 +32,13 @@ public:
     QByteArray line(qsizetype row) const;
 
 private:
+    void addStart(qint64 offset);
+    qint64 start(qsizetype row) const;
+
     int m_fd = -1;
-    std::deque<qint64> m_starts;
+    // Where each line starts, in four bytes a line: the low 32 bits of its offset, and the rows at
+    // which the high bits grow by one. A deque grows without copying what it holds.
+    std::deque<quint32> m_starts;
+    std::vector<qsizetype> m_wraps;
     qint64 m_end = 0;
 };
