@@ -1,9 +1,12 @@
 // The log viewer beside a plain QListView over a QStringListModel of the same file: the time
 // from the start of the reading to the painted window, and the memory the process keeps after
-// the viewer has closed.
-//   bench_viewer make FILE LINES   writes a log of LINES lines like the ones the tool writes
-//   bench_viewer compare FILE RUNS the viewer and the plain list in turn, RUNS times each
-//   bench_viewer open FILE         the viewer once: time to the painted window, peak memory
+// the viewer has closed. Each opening runs in a process of its own (bench/bench_viewer.sh), so
+// that none finds the heap another one left behind.
+//   bench_viewer make FILE LINES      writes a log of LINES lines like the ones the tool writes
+//   bench_viewer viewer FILE          prints: ms to the painted window, then the resident kB
+//                                     before the opening, after the closing, and at the peak
+//   bench_viewer plain FILE uniform   prints: ms to the painted window of the plain list, with
+//   bench_viewer plain FILE defaults  uniform item sizes, or with QListView's defaults
 
 #include "ui/uViewLog.h"
 
@@ -13,12 +16,10 @@
 #include <QListView>
 #include <QStringListModel>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -92,12 +93,6 @@ double openPlainList(const QString& fileName, bool uniformSizes)
     return clock.nsecsElapsed() / 1e6;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 int make(const char* fileName, long lines)
 {
     std::FILE* out = std::fopen(fileName, "w");
@@ -112,50 +107,38 @@ int make(const char* fileName, long lines)
 
 } // namespace
 
+// A one-line log opened first loads the fonts and the style, which the measured opening then
+// finds in place, as it does in the running tool.
+void warmUp(const QString& fileName, bool viewer)
+{
+    const QString small = fileName + QLatin1String(".small");
+    QFile file(small);
+    if (!file.open(QIODevice::WriteOnly) || file.write("one line\n") != 9)
+        qFatal("cannot write %s", qPrintable(small));
+    file.close();
+    viewer ? openViewer(small) : openPlainList(small, true);
+    QFile::remove(small);
+}
+
 int main(int argc, char** argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "make") == 0)
         return make(argv[2], std::atol(argv[3]));
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
-    if (args.size() == 4 && args[1] == QLatin1String("compare")) {
-        // A first opening of each, of a one-line log, loads the fonts and the style that every
-        // later one shares; what stays after that is the viewer's own.
-        const QString small = args[2] + QLatin1String(".small");
-        QFile smallFile(small);
-        if (!smallFile.open(QIODevice::WriteOnly) || smallFile.write("one line\n") != 9)
-            qFatal("cannot write %s", qPrintable(small));
-        smallFile.close();
-        openViewer(small);
-        openPlainList(small, true);
-        QFile::remove(small);
-        const long rssBefore = statusKb("VmRSS:");
-        std::vector<double> viewer{openViewer(args[2])};
-        const long rssAfter = statusKb("VmRSS:");
-        std::vector<double> plain;
-        for (int run = 1; run < args[3].toInt(); ++run) {
-            plain.push_back(openPlainList(args[2], true));
-            viewer.push_back(openViewer(args[2]));
-        }
-        plain.push_back(openPlainList(args[2], true));
-        const double plainDefaults = openPlainList(args[2], false);
-        std::printf("viewer %.0f ms, plain list (uniform item sizes) %.0f ms, ratio %.2f "
-                    "(medians of %zu)\n"
-                    "plain list with default settings %.0f ms (one run)\n"
-                    "resident %ld kB before the viewer's first opening, %ld kB after it closed "
-                    "(%+ld kB)\n",
-                    median(viewer), median(plain), median(viewer) / median(plain), viewer.size(),
-                    plainDefaults, rssBefore, rssAfter, rssAfter - rssBefore);
-        return 0;
-    }
-    if (args.size() == 3 && args[1] == QLatin1String("open")) {
-        const long rssBefore = statusKb("VmRSS:");
+    if (args.size() == 3 && args[1] == QLatin1String("viewer")) {
+        warmUp(args[2], true);
+        const long before = statusKb("VmRSS:");
         const double ms = openViewer(args[2]);
-        std::printf("viewer %.0f ms to the painted window, peak resident %ld kB (%ld kB before), "
-                    "%ld kB after closing\n",
-                    ms, statusKb("VmHWM:"), rssBefore, statusKb("VmRSS:"));
+        std::printf("%.0f %ld %ld %ld\n", ms, before, statusKb("VmRSS:"), statusKb("VmHWM:"));
         return 0;
     }
-    std::fprintf(stderr, "usage: bench_viewer make FILE LINES | compare FILE RUNS | open FILE\n");
+    if (args.size() == 4 && args[1] == QLatin1String("plain")) {
+        warmUp(args[2], false);
+        std::printf("%.0f\n", openPlainList(args[2], args[3] == QLatin1String("uniform")));
+        return 0;
+    }
+    std::fprintf(stderr, "usage: bench_viewer make FILE LINES | viewer FILE | plain FILE "
+                         "uniform|defaults\n");
     return 2;
 }

@@ -170,7 +170,6 @@ TfrmViewLog::TfrmViewLog(QWidget* parent)
     lxViewLog->setSelectionMode(QAbstractItemView::SingleSelection);
     lxViewLog->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     lxViewLog->setUniformItemSizes(true);
-    lxViewLog->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_entryDelegate = new EntryDelegate(lxViewLog);
     lxViewLog->setItemDelegate(m_entryDelegate);
 

@@ -281,7 +281,7 @@ void ViewerTest::longLineScrollsSideways()
                    const QFontMetricsF metrics(list->font());
                    // Runs come in the order they are painted: left to right.
                    for (const TextRecorder::Run& run : recorder.runs()) {
-                       QVERIFY2(!run.text.contains(QChar(0x2026)), qPrintable(run.text));
+                       QVERIFY2(!run.text.contains(QChar(0x2026)), qPrintable(run.text.right(40)));
                        if (row.contains(run.at.toPoint())) {
                            painted += run.text;
                            end = run.at.x() + metrics.horizontalAdvance(run.text);
