@@ -58,7 +58,7 @@ TextWidth::TextWidth(const QFont& font)
 {
 }
 
-qint64 TextWidth::advance(char16_t c)
+qint32 TextWidth::lookUp(char16_t c)
 {
     qint32& known = m_advances[c];
     if (known == Unknown)
@@ -80,9 +80,14 @@ qint64 TextWidth::width(QStringView text, std::vector<Piece>* pieces)
             pieces->push_back({start, x});
         qint64 sum = 0;
         bool shaped = false;
-        for (qsizetype i = start; i < end && !shaped; ++i) {
-            const qint64 one = advance(text[i].unicode());
-            shaped = one == Shaped;
+        const qint32* const known = m_advances.data();
+        for (qsizetype i = start; i < end; ++i) {
+            const char16_t c = text[i].unicode();
+            const qint32 one = known[c] >= 0 ? known[c] : lookUp(c);
+            if (one == Shaped) {
+                shaped = true;
+                break;
+            }
             sum += one;
         }
         if (shaped)

@@ -34,7 +34,7 @@ public:
                                                     qint64 left, qint64 right);
 
 private:
-    qint64 advance(char16_t c);
+    qint32 lookUp(char16_t c);
 
     QFontMetricsF m_metrics;
     std::vector<qint32> m_advances;
