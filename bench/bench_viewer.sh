@@ -37,21 +37,21 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 mb() { echo $((($1 + 512) / 1024)); }
 
 # Turn about, each opening in a fresh process.
-small=$root/viewer-1m.log
+million=$root/viewer-1m.log
 : >"$WORK/viewer" >"$WORK/plain"
 for run in $(seq "$runs"); do
-    "$bench" viewer "$small" >>"$WORK/viewer"
-    "$bench" plain "$small" uniform >>"$WORK/plain"
+    "$bench" viewer "$million" >>"$WORK/viewer"
+    "$bench" plain "$million" uniform >>"$WORK/plain"
 done
 viewer_ms=$(cut -d' ' -f1 "$WORK/viewer" | median)
 plain_ms=$(median <"$WORK/plain")
-defaults_ms=$("$bench" plain "$small" defaults)
+defaults_ms=$("$bench" plain "$million" defaults)
 # The memory left after closing, against that before the opening, in the run with the most.
 kept_kb=$(awk '{ print $3 - $2 }' "$WORK/viewer" | sort -n | tail -n 1)
 read -r big_ms big_before big_after big_peak < <("$bench" viewer "$root/viewer-1g.log")
 
 echo "log viewer, $where, medians of $runs openings, each in a fresh process:"
-echo "  1,000,000 lines ($(($(stat -c %s "$small") / 1000000)) MB): viewer $viewer_ms ms," \
+echo "  1,000,000 lines ($(($(stat -c %s "$million") / 1000000)) MB): viewer $viewer_ms ms," \
      "plain QListView (uniform item sizes) $plain_ms ms:" \
      "ratio $(awk -v a="$viewer_ms" -v b="$plain_ms" 'BEGIN { printf "%.2f", a / b }')"
 echo "    plain QListView with its default settings: $defaults_ms ms (one opening)"

@@ -52,7 +52,18 @@ TextFileLines::TextFileLines(const QString& fileName, const Visitor& visit, qsiz
         throw cannotOpen();
     }
 
-    blockSize = qsizetype(std::min<qint64>(blockSize, status.st_size));
+    try {
+        if (!findLines(status.st_size, visit, blockSize))
+            throw cannotOpen();
+    } catch (...) {
+        ::close(m_fd);
+        throw;
+    }
+}
+
+bool TextFileLines::findLines(qint64 size, const Visitor& visit, qsizetype blockSize)
+{
+    blockSize = qsizetype(std::min<qint64>(blockSize, size));
     QByteArray block(blockSize, Qt::Uninitialized);
     QByteArray carried; // the start of a line that began in an earlier block, for the visitor
     qint64 lineStart = 0;
@@ -73,13 +84,11 @@ TextFileLines::TextFileLines(const QString& fileName, const Visitor& visit, qsiz
         }
     };
     m_end = -1;
-    while (m_end < 0 && base < status.st_size) {
+    while (m_end < 0 && base < size) {
         const qint64 got =
-            readAt(m_fd, block.data(), std::min<qint64>(blockSize, status.st_size - base), base);
-        if (got < 0) {
-            ::close(m_fd);
-            throw cannotOpen();
-        }
+            readAt(m_fd, block.data(), std::min<qint64>(blockSize, size - base), base);
+        if (got < 0)
+            return false;
         if (got == 0) // shrunk while being read: the text ends where the file now does
             break;
         const char* const data = block.constData();
@@ -113,6 +122,7 @@ TextFileLines::TextFileLines(const QString& fileName, const Visitor& visit, qsiz
         m_end = base;
     if (lineStart < m_end)
         endLine(m_end);
+    return true;
 }
 
 void TextFileLines::addStart(qint64 offset)

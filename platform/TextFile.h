@@ -32,6 +32,8 @@ public:
     QByteArray line(qsizetype row) const;
 
 private:
+    // False on a read error.
+    bool findLines(qint64 size, const Visitor& visit, qsizetype blockSize);
     void addStart(qint64 offset);
     qint64 start(qsizetype row) const;
 

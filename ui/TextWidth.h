@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QStringView>
 
+#include <utility>
 #include <vector>
 
 // Widths of text in one font, in 64ths of a pixel and 64 bits: Qt's own text width overflows
@@ -12,8 +13,9 @@
 // (joining scripts, combining marks, controls such as a tab) are shaped, by Qt.
 //
 // A text is measured in pieces of about a thousand characters, each cut before an ASCII
-// character, so that each piece can be painted on its own at the place the sum gives it. The font
-// should have kerning off, so that a plain piece painted by Qt is exactly as wide as the sum.
+// character where one comes soon enough, so that each piece can be painted on its own at the place
+// the sum gives it. The font should have kerning off, so that a plain piece painted by Qt is
+// exactly as wide as the sum.
 class TextWidth
 {
 public:
