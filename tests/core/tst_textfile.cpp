@@ -1,4 +1,4 @@
-#include "model/Error.h"
+#include "TestFiles.h"
 #include "platform/TextFile.h"
 
 #include <QFile>
@@ -38,8 +38,7 @@ void TextFileTest::initTestCase()
 QString TextFileTest::write(const QByteArray& text)
 {
     const QString name = m_dir.filePath(QStringLiteral("log.txt"));
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+    if (!putFile(name, text))
         qFatal("cannot write %s", qPrintable(name));
     return name;
 }
@@ -171,11 +170,8 @@ void TextFileTest::refusesUnreadableFile()
     if (kind == QLatin1String("no read permission")) {
         if (geteuid() == 0)
             QSKIP("the superuser reads any file");
-        QFile file(name);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("secret\n");
-        file.close();
-        QVERIFY(file.setPermissions(QFileDevice::WriteOwner));
+        QVERIFY(putFile(name, "secret\n"));
+        QVERIFY(QFile::setPermissions(name, QFileDevice::WriteOwner));
     } else if (kind == QLatin1String("socket")) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         QVERIFY(fd >= 0);
@@ -189,12 +185,8 @@ void TextFileTest::refusesUnreadableFile()
         QCOMPARE(::mkfifo(path.constData(), 0600), 0);
     }
 
-    try {
-        TextFileLines file(name);
-        QFAIL("no error raised");
-    } catch (const Error& error) {
-        QCOMPARE(error.message(), QStringLiteral("Cannot open file %1").arg(name));
-    }
+    QCOMPARE(errorOf([&] { TextFileLines{name}; }),
+             QStringLiteral("Cannot open file %1").arg(name));
 }
 
 QTEST_GUILESS_MAIN(TextFileTest)
