@@ -1,13 +1,16 @@
 #include "TestFiles.h"
+#include "monitor/EventLog.h"
 #include "platform/TextFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <grp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 class TextFileTest : public QObject
@@ -21,6 +24,7 @@ private Q_SLOTS:
     void readsLongFile();
     void shrunkFileShowsWhatIsLeft_data();
     void shrunkFileShowsWhatIsLeft();
+    void logWriterIsNotHeldBack();
     void refusesUnreadableFile_data();
     void refusesUnreadableFile();
 
@@ -152,6 +156,24 @@ void TextFileTest::shrunkFileShowsWhatIsLeft()
     QCOMPARE(readLines(file, {}).first, lines);
 }
 
+void TextFileTest::logWriterIsNotHeldBack()
+{
+    // The file stays open while it is shown; the log writer still cuts it at its end-of-file
+    // mark and appends, and the file can be renamed and removed.
+    const QString name = write("first\r\nsecond\x1a\x1a\x1a");
+    const TextFileLines file(name);
+    EventLogFile writer(name);
+    writer.writeLine("third");
+    writer.close();
+    QCOMPARE(fileContents(name), "first\r\nsecondthird\r\n");
+    // What the file now holds, within the size it had when it was opened.
+    QCOMPARE(readLines(file, {}).first, (QByteArrayList{"first", "secondthi"}));
+
+    QVERIFY(QFile::rename(name, name + ".old"));
+    QVERIFY(QFile::remove(name + ".old"));
+    QCOMPARE(file.line(0), "first");
+}
+
 void TextFileTest::refusesUnreadableFile_data()
 {
     QTest::addColumn<QString>("kind");
@@ -167,11 +189,27 @@ void TextFileTest::refusesUnreadableFile()
     QFETCH(QString, kind);
     const QString name = m_dir.filePath(kind);
     const QByteArray path = QFile::encodeName(name);
+    const QString message = QStringLiteral("Cannot open file %1").arg(name);
     if (kind == QLatin1String("no read permission")) {
-        if (geteuid() == 0)
-            QSKIP("the superuser reads any file");
         QVERIFY(putFile(name, "secret\n"));
         QVERIFY(QFile::setPermissions(name, QFileDevice::WriteOwner));
+        if (geteuid() == 0) {
+            // The superuser reads any file: an ordinary user tries, in a child process.
+            QVERIFY(QFile::setPermissions(m_dir.path(),
+                                          QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner | QFileDevice::ExeOther));
+            const pid_t child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                const bool dropped =
+                    ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
+                ::_exit(dropped && errorOf([&] { TextFileLines{name}; }) == message ? 0 : 1);
+            }
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            return;
+        }
     } else if (kind == QLatin1String("socket")) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         QVERIFY(fd >= 0);
@@ -185,8 +223,7 @@ void TextFileTest::refusesUnreadableFile()
         QCOMPARE(::mkfifo(path.constData(), 0600), 0);
     }
 
-    QCOMPARE(errorOf([&] { TextFileLines{name}; }),
-             QStringLiteral("Cannot open file %1").arg(name));
+    QCOMPARE(errorOf([&] { TextFileLines{name}; }), message);
 }
 
 QTEST_GUILESS_MAIN(TextFileTest)
