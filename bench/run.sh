@@ -31,3 +31,7 @@ echo
 build-bench/bench/bench_command
 echo
 bench/bench_desktop.sh build-bench ${desktop[@]+"${desktop[@]}"}
+
+# The log viewer beside a plain list view, on a private Xvfb (bench/bench_viewer.sh).
+echo
+bench/bench_viewer.sh build-bench
