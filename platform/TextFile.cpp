@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,26 +29,34 @@ QStringList splitTextLines(const QByteArray& text)
 
 QStringList readTextFileLines(const QString& fileName)
 {
-    const auto cannotOpen = [&fileName] {
-        return Error(QStringLiteral("Cannot open file %1").arg(fileName));
-    };
-    // Only a regular file is read: a FIFO would block the window and a device may never end.
+    QByteArray text;
+    if (readRegularFile(fileName, text) != FileRead::Read)
+        throw Error(QStringLiteral("Cannot open file %1").arg(fileName));
+    return splitTextLines(text);
+}
+
+FileRead readRegularFile(const QString& fileName, QByteArray& bytes)
+{
+    bytes.clear();
     const int fd =
         ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        throw cannotOpen();
+        return errno == ENOENT || errno == ENOTDIR ? FileRead::Absent : FileRead::Unreadable;
     struct stat status = {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    const bool ok = ::fstat(fd, &status) == 0;
+    if (!ok || !S_ISREG(status.st_mode)) {
         ::close(fd);
-        throw cannotOpen();
+        return ok ? FileRead::NotRegular : FileRead::Unreadable;
     }
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        throw cannotOpen();
+        return FileRead::Unreadable;
     }
-    const QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw cannotOpen();
-    return splitTextLines(text);
+    bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        bytes.clear();
+        return FileRead::Unreadable;
+    }
+    return FileRead::Read;
 }

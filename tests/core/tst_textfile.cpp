@@ -1,13 +1,11 @@
 #include "model/Error.h"
 #include "platform/TextFile.h"
+#include "tests/core/SpecialFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 class TextFileTest : public QObject
@@ -92,7 +90,6 @@ void TextFileTest::refusesUnreadableFile()
 {
     QFETCH(QString, kind);
     const QString name = m_dir.filePath(kind);
-    const QByteArray path = QFile::encodeName(name);
     if (kind == QLatin1String("no read permission")) {
         if (geteuid() == 0)
             QSKIP("the superuser reads any file");
@@ -101,17 +98,8 @@ void TextFileTest::refusesUnreadableFile()
         file.write("secret\n");
         file.close();
         QVERIFY(file.setPermissions(QFileDevice::WriteOwner));
-    } else if (kind == QLatin1String("socket")) {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        QVERIFY(fd >= 0);
-        sockaddr_un address = {};
-        address.sun_family = AF_UNIX;
-        QVERIFY(std::size_t(path.size()) < sizeof(address.sun_path));
-        std::copy(path.begin(), path.end(), address.sun_path);
-        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-        ::close(fd);
-    } else if (kind == QLatin1String("fifo")) {
-        QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+    } else if (kind != QLatin1String("missing")) {
+        QVERIFY(makeSpecialFile(kind, name));
     }
 
     try {
