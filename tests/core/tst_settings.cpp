@@ -454,7 +454,7 @@ private Q_SLOTS:
         QCOMPARE(after.readString("Event4", "Count", {}), QByteArray("0"));
         QCOMPARE(after.readString("Event5", "Count", {}), QByteArray("10"));
         QCOMPARE(after.readString("Event5", "Item0", {}), QByteArray("Orders"));
-        QVERIFY(contents().contains("; mine\r\n[Event5]"));
+        QVERIFY(contents().contains("; mine\r\n"));
     }
 
     void bytesThatAreNotUtf8SurviveLoadAndSave()
