@@ -58,7 +58,7 @@ stop() {
 cp "$WORK/ten.ini" "$ini"
 launch strace -f -qq -e trace=openat -o "$WORK/strace.log" "$build/quillstead"
 stop "$(pgrep -P "$PID" | head -n 1)"
-wait_until "! kill -0 $PID" 10 || fail "strace did not end"
+wait_until 10 not kill -0 "$PID" || fail "strace did not end"
 opens=$(grep -c 'Quillstead\.ini' "$WORK/strace.log" || true)
 echo "opens of Quillstead.ini before the window is shown (ten events): $opens"
 

@@ -90,6 +90,7 @@ private Q_SLOTS:
     void saveCopiesTheEditor();
     void saveStopsARunningEvent();
     void clearOnAnEmptySlotWritesNothing();
+    void saveAndClearReachSlotsTheReadingNeverLoaded();
     void clearEmptiesTheSlotAndRewritesEverySection();
 
     void reselectionDropsEdits();
@@ -358,6 +359,34 @@ void tst_Editor::clearOnAnEmptySlotWritesNothing()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), content);
     QCOMPARE(form()->eventTable().record(3).count(), 0);
+}
+
+void tst_Editor::saveAndClearReachSlotsTheReadingNeverLoaded()
+{
+    // The start-up reading stops at the damaged slot 1: slots 2 and 3 keep their events in the
+    // file although the window shows them empty.
+    const QByteArray later = "[Event2]\nCount=1\nItem0=Two\n[Event3]\nCount=1\nItem0=Three\n";
+    QFile file(Settings::fileName());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Event1]\nCount=abc\n" + later);
+    file.close();
+    m_window.form.reset();
+    m_window.form = std::make_unique<TForm1>();
+    form()->timerList().setEnabled(TimerList::StartTimerHandle, false);
+    QCOMPARE(m_window.errors, QStringList{QStringLiteral("List index out of bounds (0)")});
+    m_window.errors.clear();
+    QCOMPARE(form()->lineText(2), QString());
+
+    form()->selectLine(0);
+    form()->sbSaveClick();
+    QCOMPARE(setting("Event1", "Count"), QByteArray("abc"));
+    QCOMPARE(setting("Event2", "Item0"), QByteArray("Two"));
+
+    form()->selectLine(2);
+    form()->pm1DeleteEventClick();
+    QCOMPARE(setting("Event2", "Count"), QByteArray("0"));
+    QCOMPARE(setting("Event2", "Item0"), Absent);
+    QCOMPARE(setting("Event3", "Item0"), QByteArray("Three"));
 }
 
 void tst_Editor::clearEmptiesTheSlotAndRewritesEverySection()
