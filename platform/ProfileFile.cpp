@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <optional>
 
 #include <fcntl.h>
@@ -97,19 +98,22 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
-// A new file beside target, with a name nobody else uses; -1 when none can be made.
-int createBeside(const QByteArray& target, QByteArray& name)
+// Gives `make` names beside target that nobody else uses until it succeeds, or fails for another
+// reason than a name being taken; name is then the one it made, or empty.
+bool nameBeside(const QByteArray& target, QByteArray& name,
+                const std::function<bool(const QByteArray&)>& make)
 {
     const qsizetype slash = target.lastIndexOf('/') + 1;
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = target.left(slash) + '.' + target.mid(slash) + '.' +
                QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        // Mode 0666 lets the umask decide, as for any new file.
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+        if (make(name))
+            return true;
+        if (errno != EEXIST)
+            break;
     }
-    return -1;
+    name.clear();
+    return false;
 }
 
 // The rename reaches the disk only with its folder.
@@ -155,18 +159,33 @@ void replaceFile(const QString& path, const QByteArray& bytes)
     if ((exists && !S_ISREG(status.st_mode)) || !QDir().mkpath(QFileInfo(resolved).absolutePath()))
         throw unableToWrite(path);
 
+    // Where the file system allows, the new file has no name until it is complete, so a crash
+    // before then leaves nothing behind. Mode 0666 lets the umask decide, as for any new file.
     QByteArray temporary;
-    const int fd = createBeside(target, temporary);
-    if (fd < 0) {
+    int fd = ::open(QFile::encodeName(QFileInfo(resolved).absolutePath()).constData(),
+                    O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const bool unnamed = fd >= 0;
+    if (!unnamed && !nameBeside(target, temporary, [&fd](const QByteArray& name) {
+            fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            return fd >= 0;
+        })) {
         if (!exists || !rewriteInPlace(target, bytes))
             throw unableToWrite(path);
         return;
     }
     bool ok = writeAll(fd, bytes) && (!exists || ::fchmod(fd, status.st_mode & 07777) == 0) &&
               ::fdatasync(fd) == 0;
+    if (ok && unnamed) {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        ok = nameBeside(target, temporary, [&self](const QByteArray& name) {
+            return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(),
+                            AT_SYMLINK_FOLLOW) == 0;
+        });
+    }
     ok = ::close(fd) == 0 && ok;
     if (!ok || ::rename(temporary.constData(), target.constData()) != 0) {
-        ::unlink(temporary.constData());
+        if (!temporary.isEmpty())
+            ::unlink(temporary.constData());
         throw unableToWrite(path);
     }
     syncFolder(target);
