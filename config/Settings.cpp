@@ -116,13 +116,13 @@ void Settings::LoadIni(bool commonOnly)
         const QByteArray section = eventSection(slot);
         const QByteArray countText = ini.readString(section, "Count", "-");
         if (countText == "-" || countText == "0") {
-            m_owned.set(std::size_t(slot));
+            m_owned.set(std::size_t(slot), ini.readable());
             continue;
         }
         EventRecord& record = m_table.record(slot);
         readRecord(ini, section, record);
         m_view.setLineText(slot, record.line(Field::Name));
-        m_owned.set(std::size_t(slot));
+        m_owned.set(std::size_t(slot), ini.readable());
         processPendingMessages();
     }
 }

@@ -122,7 +122,7 @@ void syncFolder(const QByteArray& target)
     const int fd = ::open(target.left(target.lastIndexOf('/') + 1).constData(),
                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
-        ::fdatasync(fd);
+        ::fsync(fd);
         ::close(fd);
     }
 }

@@ -32,6 +32,10 @@ public:
 
     const QString& path() const { return m_path; }
 
+    // False when the file is there but could not be read or is not a regular file: what this
+    // object reads then is not the file's content.
+    bool readable() const { return m_readable; }
+
     // The value of key in section, or defaultValue when the section or key is absent.
     QByteArray readString(const QByteArray& section, const QByteArray& key,
                           const QByteArray& defaultValue) const;

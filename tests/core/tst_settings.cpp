@@ -4,6 +4,7 @@
 #include "platform/RawText.h"
 #include "tests/core/FakeView.h"
 #include "tests/core/FileSizeLimit.h"
+#include "tests/core/SpecialFiles.h"
 #include "tests/core/TestFiles.h"
 
 #include <QDir>
@@ -455,6 +456,23 @@ private Q_SLOTS:
         QCOMPARE(after.readString("Event5", "Count", {}), QByteArray("10"));
         QCOMPARE(after.readString("Event5", "Item0", {}), QByteArray("Orders"));
         QVERIFY(contents().contains("; mine\r\n"));
+    }
+
+    // A FIFO reads as an absent file without blocking; as nothing was loaded from it, a Save
+    // claims no slot it did not ask for, and it refuses to write through the FIFO.
+    void fifoReadsAsAbsentAndIsNeverWritten()
+    {
+        QVERIFY(makeSpecialFile(QStringLiteral("fifo"), Settings::fileName()));
+        m_settings.LoadIni(false);
+        QCOMPARE(m_view.log, QString());
+        for (int slot = 0; slot < EventTable::SlotCount; ++slot)
+            QVERIFY(!m_settings.ownsSlot(slot));
+        m_settings.claimSlot(0);
+        QCOMPARE(errorOf([this] { m_settings.WriteIni(); }),
+                 QStringLiteral("Unable to write to Quillstead.ini"));
+        struct stat status = {};
+        QCOMPARE(::stat(QFile::encodeName(Settings::fileName()).constData(), &status), 0);
+        QVERIFY(S_ISFIFO(status.st_mode));
     }
 
     void bytesThatAreNotUtf8SurviveLoadAndSave()
