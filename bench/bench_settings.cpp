@@ -5,6 +5,7 @@
 // Usage: bench_settings [--dir DIR] [--runs N]
 
 #include "FakeView.h"
+#include "Median.h"
 
 #include "config/Settings.h"
 #include "model/EventTable.h"
@@ -25,21 +26,6 @@
 #include <unistd.h>
 
 namespace {
-
-double medianMs(int runs, const std::function<void()>& step)
-{
-    step();
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        step();
-        const std::chrono::duration<double, std::milli> took =
-            std::chrono::steady_clock::now() - start;
-        times.push_back(took.count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 QByteArray tenEvents()
 {
