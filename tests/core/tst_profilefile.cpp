@@ -1,7 +1,8 @@
+#include "FileSizeLimit.h"
+#include "SpecialFiles.h"
+#include "TestFiles.h"
+#include "model/Error.h"
 #include "platform/ProfileFile.h"
-#include "tests/core/FileSizeLimit.h"
-#include "tests/core/SpecialFiles.h"
-#include "tests/core/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,7 +62,7 @@ QByteArray shown(const QByteArray& bytes)
 
 } // namespace
 
-class tst_ProfileFile : public QObject
+class ProfileFileTest : public QObject
 {
     Q_OBJECT
 
@@ -449,7 +450,7 @@ int main(int argc, char* argv[])
     if (argc == 3 && std::strcmp(argv[1], "--write-as-child") == 0)
         return writeAsChild(argv[2]);
     QCoreApplication app(argc, argv);
-    tst_ProfileFile test;
+    ProfileFileTest test;
     return QTest::qExec(&test, argc, argv);
 }
 #include "tst_profilefile.moc"

@@ -1,11 +1,11 @@
+#include "FakeView.h"
+#include "FileSizeLimit.h"
+#include "SpecialFiles.h"
+#include "TestFiles.h"
 #include "config/Settings.h"
 #include "model/EventTable.h"
 #include "platform/ProfileFile.h"
 #include "platform/RawText.h"
-#include "tests/core/FakeView.h"
-#include "tests/core/FileSizeLimit.h"
-#include "tests/core/SpecialFiles.h"
-#include "tests/core/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -110,7 +110,7 @@ const QByteArray ExampleFile = "[Quillstead]\n"
 
 } // namespace
 
-class tst_Settings : public QObject
+class SettingsTest : public QObject
 {
     Q_OBJECT
 
@@ -572,7 +572,7 @@ int main(int argc, char* argv[])
     if (argc == 2 && std::strcmp(argv[1], "--save-until-killed") == 0)
         return saveUntilKilled(argc, argv);
     QCoreApplication app(argc, argv);
-    tst_Settings test;
+    SettingsTest test;
     return QTest::qExec(&test, argc, argv);
 }
 #include "tst_settings.moc"

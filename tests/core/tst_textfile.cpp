@@ -1,6 +1,6 @@
+#include "SpecialFiles.h"
 #include "model/Error.h"
 #include "platform/TextFile.h"
-#include "tests/core/SpecialFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
