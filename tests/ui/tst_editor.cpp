@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -106,6 +107,9 @@ private Q_SLOTS:
     void saveDialogNeedsAnExistingFolder();
 
     void commonSettingsAreWrittenAtOnce();
+
+    void pastedLineBreakBecomesASpace_data();
+    void pastedLineBreakBecomesASpace();
 
 private:
     QLineEdit* field(const char* name) const { return control<QLineEdit>(QLatin1String(name)); }
@@ -691,4 +695,37 @@ void EditorTest::commonSettingsAreWrittenAtOnce()
 }
 
 QTEST_MAIN(EditorTest)
+void EditorTest::pastedLineBreakBecomesASpace_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("kept");
+    for (const char* name : {"edEventName", "edFileName", "edAction", "edPlayName", "edLogName"})
+        QTest::addRow("%s", name) << QString::fromLatin1(name) << QStringLiteral("a\nb")
+                                  << QStringLiteral("xa by");
+    QTest::newRow("CR LF") << QStringLiteral("edEventName") << QStringLiteral("a\r\nb\r")
+                           << QStringLiteral("xa b y");
+    QTest::newRow("CR") << QStringLiteral("edEventName") << QStringLiteral("\ra\rb")
+                        << QStringLiteral("x a by");
+}
+
+// A line break is invisible in a single-line field and would end the saved value early.
+void EditorTest::pastedLineBreakBecomesASpace()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, pasted);
+    QFETCH(QString, kept);
+    auto* edit = control<QLineEdit>(field);
+    edit->setText(QStringLiteral("xy"));
+    edit->setCursorPosition(1);
+    QGuiApplication::clipboard()->setText(pasted);
+    edit->paste();
+    QCOMPARE(edit->text(), kept);
+    QCOMPARE(edit->cursorPosition(), kept.size() - 1);
+    if (field != QLatin1String("edEventName"))
+        return;
+    form()->sbSaveClick();
+    QCOMPARE(setting("Event0", "Item0"), kept.toUtf8());
+}
+
 #include "tst_editor.moc"
