@@ -3,7 +3,7 @@
 # Usage: scripts/install-deps.sh [--runtime-only]
 set -euo pipefail
 
-build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev)
+build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev libxcb1-dev)
 runtime=(gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-alsa
          gstreamer1.0-pulseaudio)
 testing=(xvfb xauth xdotool x11-utils imagemagick trayer fonts-dejavu-core
