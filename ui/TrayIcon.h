@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QList>
+#include <QPainter>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -43,3 +44,7 @@ QIcon dishIcon(bool lit);
 // The same picture at size x size pixels; the application icons of the desktop theme are made
 // from it. Needs no display.
 QImage dishImage(int size, bool lit);
+
+// Paints that picture in a size x size square at the painter's origin: the scalable icon is
+// drawn with it.
+void paintDish(QPainter& painter, qreal size, bool lit);
