@@ -36,8 +36,8 @@ deb=$(ls build-deb/quillstead_*.deb)
 dpkg-deb -f "$deb" Package Version Depends Recommends
 
 echo "== lintian"
-lintian --fail-on error,warning "$deb" 2>&1 | grep -v 'running with root privileges' || true
-lintian --fail-on error,warning "$deb" >/dev/null 2>&1 || { echo "FAIL: lintian" >&2; exit 1; }
+report=$(lintian --fail-on error,warning "$deb" 2>&1) ||
+    { grep -v 'running with root privileges' <<<"$report" >&2; echo "FAIL: lintian" >&2; exit 1; }
 
 work=$(mktemp -d)
 root=$work/root
