@@ -2,7 +2,8 @@
 # Inside a Wayland compositor (weston, headless, with XWayland): with both Wayland and X11 there
 # and no choice made, the tool runs on X11 through XWayland and its main window shows centred, as
 # on X11; the commands it starts do not inherit that choice. The user's QT_QPA_PLATFORM and
-# -platform win, and with Wayland alone Qt's own pick runs: the window shows all the same.
+# -platform win, and with Wayland alone Qt's own pick runs: the window shows all the same. A
+# second start finds the tool on Wayland too.
 source "$(dirname "$0")/lib.sh"
 
 unset DISPLAY
@@ -57,6 +58,13 @@ write_settings "$WORK/events.log" </dev/null
 QT_QPA_PLATFORM=wayland DISPLAY=$xwayland start_app
 wait_until '[ -n "$(view)" ]' 30 || fail "no Wayland window: $(cat "$WORK/app.log")"
 [ "$(platform_of "$APP_PID")" = wayland-generic ] || fail "QT_QPA_PLATFORM=wayland ran on $(platform_of "$APP_PID")"
+# A second start hands its activation token to the Wayland tool and ends.
+status=0
+XDG_ACTIVATION_TOKEN=launcher-token timeout 20 "$QUILLSTEAD" >"$WORK/second.log" 2>&1 || status=$?
+[ "$status" -eq 0 ] || fail "a second start ended with status $status: $(cat "$WORK/second.log")"
+kill -0 "$APP_PID" || fail "the Wayland tool ended at the second start: $(cat "$WORK/app.log")"
+[ "$(timeout 5 weston-debug scene-graph 2>/dev/null | grep -c "top-level window 'Quillstead'")" -eq 1 ] ||
+    fail "a second window showed"
 stop_app
 (cd "$WORK" && DISPLAY=$xwayland exec "$QUILLSTEAD" -platform wayland) >"$WORK/app.log" 2>&1 &
 APP_PID=$!
