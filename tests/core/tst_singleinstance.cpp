@@ -39,7 +39,7 @@ QStringList runtimeFiles()
 
 } // namespace
 
-class tst_SingleInstance : public QObject
+class SingleInstanceTest : public QObject
 {
     Q_OBJECT
 
@@ -62,7 +62,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_runtime;
 };
 
-void tst_SingleInstance::init()
+void SingleInstanceTest::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_runtime = std::make_unique<QTemporaryDir>();
@@ -72,7 +72,7 @@ void tst_SingleInstance::init()
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime->path()));
 }
 
-void tst_SingleInstance::laterStartHandsOverItsTokens_data()
+void SingleInstanceTest::laterStartHandsOverItsTokens_data()
 {
     QTest::addColumn<QByteArray>("startupId");
     QTest::addColumn<QByteArray>("activationToken");
@@ -82,7 +82,7 @@ void tst_SingleInstance::laterStartHandsOverItsTokens_data()
     QTest::newRow("Wayland") << QByteArray() << QByteArray("a1b2c3 with spaces");
 }
 
-void tst_SingleInstance::laterStartHandsOverItsTokens()
+void SingleInstanceTest::laterStartHandsOverItsTokens()
 {
     QFETCH(QByteArray, startupId);
     QFETCH(QByteArray, activationToken);
@@ -101,7 +101,7 @@ void tst_SingleInstance::laterStartHandsOverItsTokens()
 
 // A tool inside a long check runs no event loop: the later start gives up after its timeout and
 // leaves every file as it was.
-void tst_SingleInstance::busyToolGetsNoAnswerAndNothingIsTouched()
+void SingleInstanceTest::busyToolGetsNoAnswerAndNothingIsTouched()
 {
     SingleInstance running(settings());
     QCOMPARE(running.start({}), SingleInstance::Outcome::First);
@@ -121,7 +121,7 @@ void tst_SingleInstance::busyToolGetsNoAnswerAndNothingIsTouched()
 
 // A killed tool leaves its lock and its socket file behind; the next start takes both over and
 // is then found by the start after it.
-void tst_SingleInstance::lockOfAKilledToolIsTakenOver()
+void SingleInstanceTest::lockOfAKilledToolIsTakenOver()
 {
     const pid_t child = fork();
     QVERIFY(child >= 0);
@@ -141,7 +141,7 @@ void tst_SingleInstance::lockOfAKilledToolIsTakenOver()
     QCOMPARE(startElsewhere(settings(), {}, 5000), SingleInstance::Outcome::Forwarded);
 }
 
-void tst_SingleInstance::eachSettingsFileHasItsOwnTool()
+void SingleInstanceTest::eachSettingsFileHasItsOwnTool()
 {
     SingleInstance first(settings());
     QCOMPARE(first.start({}), SingleInstance::Outcome::First);
@@ -150,7 +150,7 @@ void tst_SingleInstance::eachSettingsFileHasItsOwnTool()
     QVERIFY(first.lockPath() != other.lockPath());
 }
 
-void tst_SingleInstance::lockEndsWithTheTool()
+void SingleInstanceTest::lockEndsWithTheTool()
 {
     auto running = std::make_unique<SingleInstance>(settings());
     QCOMPARE(running->start({}), SingleInstance::Outcome::First);
@@ -160,5 +160,5 @@ void tst_SingleInstance::lockEndsWithTheTool()
     QCOMPARE(next.start({}), SingleInstance::Outcome::First);
 }
 
-QTEST_GUILESS_MAIN(tst_SingleInstance)
+QTEST_GUILESS_MAIN(SingleInstanceTest)
 #include "tst_singleinstance.moc"

@@ -68,7 +68,7 @@ done
 (cd "$WORK" && exec "$QUILLSTEAD" -platform offscreen) >"$WORK/app.log" 2>&1 &
 APP_PID=$!
 pids+=($APP_PID)
-wait_until "grep -q 'platforms/libqoffscreen.so' /proc/$APP_PID/maps" 20 ||
+wait_until 20 file_has 'platforms/libqoffscreen\.so' "/proc/$APP_PID/maps" ||
     fail "-platform offscreen was not used: $(cat "$WORK/app.log")"
 [ -z "$(window_id Quillstead)" ] || fail "-platform offscreen showed a window on the X server"
 kill "$APP_PID"

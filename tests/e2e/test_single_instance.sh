@@ -8,23 +8,35 @@ source "$(dirname "$0")/lib.sh"
 start_xvfb
 openbox >"$WORK/openbox.log" 2>&1 &
 pids+=($!)
-wait_until 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' 10 || fail "openbox did not start"
+wm_running() {
+    [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]
+}
+wait_until 10 wm_running || fail "openbox did not start"
 start_tray_host
 watch_maps
 printf '0|Orders|0|%s|0||5|0|1|\n' "$WORK/in/*.csv" | write_settings "$WORK/events.log"
 settings=$XDG_CONFIG_HOME/Quillstead.ini
 cp "$settings" "$WORK/before.ini"
 
-# The X server's time now, as a launcher puts it into a startup id: from a property change.
+# The X server's time now, as a launcher puts it into a startup id: a root property's change
+# carries it, as watch_maps records it.
 x_time() {
-    xev -root -event property >"$WORK/time.log" 2>&1 &
-    local spy=$!
-    # Set again until the spy, which may not be listening yet, has seen one.
-    wait_until "xprop -root -f _QUILLSTEAD_TEST 8s -set _QUILLSTEAD_TEST now &&
-                grep -q '(_QUILLSTEAD_TEST), time' '$WORK/time.log'" 5 ||
-        fail "no property change seen"
-    kill "$spy"
-    sed -n 's/.*(_QUILLSTEAD_TEST), time \([0-9]*\),.*/\1/p' "$WORK/time.log" | head -n 1
+    xprop -root -f _QUILLSTEAD_TIME 8s -set _QUILLSTEAD_TIME now
+    wait_until 5 file_has '\(_QUILLSTEAD_TIME\), time' "$WORK/maps.log" || fail "no property change seen"
+    sed -n 's/.*(_QUILLSTEAD_TIME), time \([0-9]*\),.*/\1/p' "$WORK/maps.log" | sed -n 1p
+}
+active_window_is() {
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]
+}
+active_window_named() {
+    [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ]
+}
+# Whether the window $1 (a 0x... id) has sent the root window a start-up notification message.
+sent_startup_message() {
+    awk -v id="$1" '/synthetic YES, window/ { from = ($NF == id ","); next }
+                    from && /_NET_STARTUP_INFO_BEGIN/ { found = 1 }
+                    { from = 0 }
+                    END { exit !found }' "$WORK/maps.log"
 }
 
 # Starts the tool a second time from an empty folder with an empty home, with the variables
@@ -50,25 +62,24 @@ start_app
 main=$(wait_for_window Quillstead 20)
 first_pid=$APP_PID
 menu_bar "$main" Right Return
-wait_until "! is_mapped $main" 5 || fail "Hide did not hide the main window"
+wait_until 5 not is_mapped "$main" || fail "Hide did not hide the main window"
 # Another program has the focus when the menu starts the tool again.
 xmessage -name other "another program" &
 pids+=($!)
-wait_until '[ "$(xdotool getactivewindow getwindowname)" = other ]' 10 || fail "xmessage got no focus"
+wait_until 10 active_window_named other || fail "xmessage got no focus"
 mkdir -p "$WORK/second" "$WORK/home"
 before=$(snapshot)
 
 second_start DESKTOP_STARTUP_ID="menu-launch-42_TIME$(x_time)"
 [ "$STATUS" -eq 0 ] || fail "the second start ended with status $STATUS: $ERR"
 [ -z "$ERR" ] || fail "the second start wrote: $ERR"
-wait_until "is_mapped $main" 5 || fail "the second start did not show the hidden main window"
-wait_until "[ \"\$(xdotool getactivewindow)\" = $main ]" 5 ||
+wait_until 5 is_mapped "$main" || fail "the second start did not show the hidden main window"
+wait_until 5 active_window_is "$main" ||
     fail "the main window is not active: $(xdotool getactivewindow getwindowname)"
 [ "$(window_count Quillstead)" -eq 1 ] || fail "$(window_count Quillstead) main windows are shown"
 [ "$(snapshot)" = "$before" ] || fail "the second start touched files: $(diff <(echo "$before") <(snapshot))"
 # The running tool ended the launcher's feedback from its main window.
-grep -A1 "synthetic YES, window $(printf '0x%x' "$main")," "$WORK/maps.log" |
-    grep -q '_NET_STARTUP_INFO_BEGIN' || fail "no start-up notification message was sent"
+sent_startup_message "$(printf '0x%x' "$main")" || fail "no start-up notification message was sent"
 kill -0 "$first_pid" || fail "the running tool ended"
 
 # A tool inside a long check answers nobody: stopped, it stands for one.
@@ -84,7 +95,7 @@ kill -CONT "$first_pid"
 
 # Killed, the tool leaves its lock; the next start is the running tool all the same.
 kill -KILL "$first_pid"
-wait_until "! kill -0 $first_pid" 5 || fail "the tool did not die"
+wait_until 5 not kill -0 "$first_pid" || fail "the tool did not die"
 [ -n "$(ls "$XDG_RUNTIME_DIR"/quillstead-*.lock)" ] || fail "the killed tool left no lock"
 start_app
 main=$(wait_for_window Quillstead 20)

@@ -11,7 +11,7 @@ export WAYLAND_DISPLAY=quillstead-test
 weston --backend=headless-backend.so --xwayland --debug --socket="$WAYLAND_DISPLAY" \
     --log="$WORK/weston.log" >"$WORK/weston.out" 2>&1 &
 pids+=($!)
-wait_until "grep -q 'xserver listening on display' '$WORK/weston.log'" 20 ||
+wait_until 20 file_has 'xserver listening on display' "$WORK/weston.log" ||
     fail "weston did not start: $(cat "$WORK/weston.out" "$WORK/weston.log")"
 xwayland=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$WORK/weston.log")
 
@@ -21,16 +21,20 @@ view() {
     timeout 5 weston-debug scene-graph 2>/dev/null | awk '
         /mode: [0-9]+x[0-9]+/ { split($2, m, "[x@]"); w = m[1]; h = m[2] }
         /top-level window .Quillstead./ { found = 1; next }
-        found && /position:/ { gsub(/[(),]/, " "); print $2, $3, $5, $6, w, h; exit }'
+        found && /position:/ { gsub(/[(),]/, " "); print $2, $3, $5, $6, w, h; found = 0 }' |
+        sed -n 1p
+}
+has_view() {
+    [ -n "$(view)" ]
 }
 # The Qt platform plugin the tool's process has loaded.
 platform_of() {
-    sed -n 's|.*/platforms/libq\(.*\)\.so$|\1|p' "/proc/$1/maps" | head -n 1
+    sed -n 's|.*/platforms/libq\(.*\)\.so$|\1|p' "/proc/$1/maps" | sed -n 1p
 }
 stop_app() {
     kill "$APP_PID"
     wait_for_exit 10
-    wait_until '[ -z "$(view)" ]' 10 || fail "the window stayed after the tool ended"
+    wait_until 10 not has_view || fail "the window stayed after the tool ended"
 }
 
 # Both there, no choice: X11. An event fires at once and starts a command that writes its
@@ -40,7 +44,7 @@ stop_app() {
     echo "1|Env|1|$WORK/*.none|1|sh -c \"env > $WORK/env.txt\"|0|0|0|"
 } | write_settings "$WORK/events.log"
 DISPLAY=$xwayland start_app
-wait_until '[ -n "$(view)" ]' 30 || fail "no window in the compositor: $(cat "$WORK/app.log")"
+wait_until 30 has_view || fail "no window in the compositor: $(cat "$WORK/app.log")"
 [ "$(platform_of "$APP_PID")" = xcb ] || fail "the tool runs on $(platform_of "$APP_PID")"
 [ -n "$(DISPLAY=$xwayland window_id Quillstead)" ] || fail "the window is not on XWayland"
 read -r x1 y1 x2 y2 width height <<<"$(view)"
@@ -48,7 +52,7 @@ read -r x1 y1 x2 y2 width height <<<"$(view)"
 dx=$(((x1 + x2) - width)) dy=$(((y1 + y2) - height))
 [ "${dx#-}" -le 40 ] && [ "${dy#-}" -le 60 ] ||
     fail "the window is at ($x1,$y1)-($x2,$y2) on a ${width}x$height output"
-wait_until "[ -s '$WORK/env.txt' ]" 20 || fail "the event's command did not run"
+wait_until 20 test -s "$WORK/env.txt" || fail "the event's command did not run"
 grep -q '^QT_QPA_PLATFORM=' "$WORK/env.txt" && fail "the command inherited $(grep QT_QPA "$WORK/env.txt")"
 grep -qx "WAYLAND_DISPLAY=$WAYLAND_DISPLAY" "$WORK/env.txt" || fail "the command lost WAYLAND_DISPLAY"
 stop_app
@@ -56,7 +60,7 @@ write_settings "$WORK/events.log" </dev/null
 
 # The user's choice wins: by variable, and by Qt's own option.
 QT_QPA_PLATFORM=wayland DISPLAY=$xwayland start_app
-wait_until '[ -n "$(view)" ]' 30 || fail "no Wayland window: $(cat "$WORK/app.log")"
+wait_until 30 has_view || fail "no Wayland window: $(cat "$WORK/app.log")"
 [ "$(platform_of "$APP_PID")" = wayland-generic ] || fail "QT_QPA_PLATFORM=wayland ran on $(platform_of "$APP_PID")"
 # A second start hands its activation token to the Wayland tool and ends.
 status=0
@@ -69,13 +73,13 @@ stop_app
 (cd "$WORK" && DISPLAY=$xwayland exec "$QUILLSTEAD" -platform wayland) >"$WORK/app.log" 2>&1 &
 APP_PID=$!
 pids+=($APP_PID)
-wait_until '[ -n "$(view)" ]' 30 || fail "no Wayland window: $(cat "$WORK/app.log")"
+wait_until 30 has_view || fail "no Wayland window: $(cat "$WORK/app.log")"
 [ "$(platform_of "$APP_PID")" = wayland-generic ] || fail "-platform wayland ran on $(platform_of "$APP_PID")"
 stop_app
 
 # Wayland alone: Qt's pick.
 start_app
-wait_until '[ -n "$(view)" ]' 30 || fail "no window with Wayland alone: $(cat "$WORK/app.log")"
+wait_until 30 has_view || fail "no window with Wayland alone: $(cat "$WORK/app.log")"
 [ "$(platform_of "$APP_PID")" = wayland-generic ] || fail "with Wayland alone it ran on $(platform_of "$APP_PID")"
 stop_app
 echo "PASS"

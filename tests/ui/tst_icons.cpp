@@ -10,14 +10,14 @@ namespace {
 bool farApart(QRgb a, QRgb b)
 {
     const auto apart = [](int x, int y) { return qAbs(x - y) > 128; };
-    return apart(qAlpha(a), qAlpha(b)) || apart(qRed(a), qRed(b)) ||
-           apart(qGreen(a), qGreen(b)) || apart(qBlue(a), qBlue(b));
+    return apart(qAlpha(a), qAlpha(b)) || apart(qRed(a), qRed(b)) || apart(qGreen(a), qGreen(b)) ||
+           apart(qBlue(a), qBlue(b));
 }
 } // namespace
 
 // The desktop theme's scalable icon is the tray's drawing: rendered at the sizes of the theme's
 // pictures it gives those pictures, but for the edges of its shapes.
-class tst_Icons : public QObject
+class IconsTest : public QObject
 {
     Q_OBJECT
 
@@ -26,14 +26,14 @@ private slots:
     void scalableIconIsTheSameDrawing();
 };
 
-void tst_Icons::scalableIconIsTheSameDrawing_data()
+void IconsTest::scalableIconIsTheSameDrawing_data()
 {
     QTest::addColumn<int>("size");
     for (const int size : {16, 32, 64, 256})
         QTest::addRow("%d", size) << size;
 }
 
-void tst_Icons::scalableIconIsTheSameDrawing()
+void IconsTest::scalableIconIsTheSameDrawing()
 {
     QFETCH(int, size);
     QSvgRenderer renderer(QStringLiteral(SCALABLE_ICON));
@@ -59,5 +59,5 @@ void tst_Icons::scalableIconIsTheSameDrawing()
              qPrintable(QStringLiteral("%1 of %2 pixels differ").arg(differing).arg(drawn)));
 }
 
-QTEST_MAIN(tst_Icons)
+QTEST_MAIN(IconsTest)
 #include "tst_icons.moc"
