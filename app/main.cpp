@@ -1,7 +1,7 @@
+#include "config/Settings.h"
 #include "platform/Application.h"
 #include "platform/ErrorReport.h"
 #include "platform/GraphicalSession.h"
-#include "platform/ProfileFile.h"
 #include "platform/SingleInstance.h"
 #include "ui/ErrorBox.h"
 #include "ui/TrayIcon.h"
@@ -102,7 +102,7 @@ int main(int argc, char* argv[])
     QApplication::setDesktopFileName(QStringLiteral("quillstead"));
 
     // One tool per settings file: a second start hands its window request to the first one.
-    SingleInstance instance(ProfileFile::pathFor(ApplicationTitle));
+    SingleInstance instance(Settings::fileName());
     switch (instance.start(tokens)) {
     case SingleInstance::Outcome::Forwarded:
         return 0;
@@ -129,5 +129,6 @@ int main(int argc, char* argv[])
     QObject::connect(
         &instance, &SingleInstance::activationRequested, &Form1,
         [&Form1](const SingleInstance::Tokens& request) { bringForward(&Form1, request); });
+    instance.listen();
     return QApplication::exec();
 }

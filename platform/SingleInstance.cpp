@@ -39,22 +39,25 @@ SingleInstance::SingleInstance(const QString& settingsPath, QObject* parent)
 
 SingleInstance::Outcome SingleInstance::start(const Tokens& tokens, int timeoutMs)
 {
-    if (m_lock.tryLock(0)) {
-        // Holding the lock, a socket file left by a killed tool is ours to replace.
-        QLocalServer::removeServer(m_socketPath);
-        if (!m_server.listen(m_socketPath))
-            qWarning("cannot listen on %s: %s", qPrintable(m_socketPath),
-                     qPrintable(m_server.errorString()));
+    if (m_lock.tryLock(0))
         return Outcome::First;
-    }
     return forward(tokens, timeoutMs) ? Outcome::Forwarded : Outcome::NoAnswer;
+}
+
+void SingleInstance::listen()
+{
+    // Holding the lock, a socket file left by a killed tool is ours to replace.
+    QLocalServer::removeServer(m_socketPath);
+    if (!m_server.listen(m_socketPath))
+        qWarning("cannot listen on %s: %s", qPrintable(m_socketPath),
+                 qPrintable(m_server.errorString()));
 }
 
 bool SingleInstance::forward(const Tokens& tokens, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
-    // The holder may have just taken the lock and not be listening yet.
+    // The holder may not be listening yet: it starts once its window is built.
     for (;;) {
         socket.connectToServer(m_socketPath);
         if (socket.waitForConnected(int(deadline.remainingTime())))

@@ -30,9 +30,13 @@ public:
 
     explicit SingleInstance(const QString& settingsPath, QObject* parent = nullptr);
 
-    // Takes the lock and listens (First), or asks the tool holding it to come forward: Forwarded
-    // once it has answered, NoAnswer when it has not within timeoutMs.
+    // Takes the lock (First), or asks the tool holding it to come forward: Forwarded once it has
+    // answered, NoAnswer when it has not within timeoutMs.
     Outcome start(const Tokens& tokens, int timeoutMs = 5000);
+
+    // Once First, takes requests from later starts: call it when activationRequested has its
+    // receiver. A later start meanwhile waits for it, within its timeout.
+    void listen();
 
     // The lock file and the socket: in the runtime folder, named after the settings file's path.
     const QString& lockPath() const { return m_lockPath; }

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <csignal>
 #include <memory>
@@ -47,6 +48,7 @@ private slots:
     void init();
     void laterStartHandsOverItsTokens_data();
     void laterStartHandsOverItsTokens();
+    void laterStartWaitsUntilTheToolListens();
     void busyToolGetsNoAnswerAndNothingIsTouched();
     void lockOfAKilledToolIsTakenOver();
     void eachSettingsFileHasItsOwnTool();
@@ -90,6 +92,7 @@ void SingleInstanceTest::laterStartHandsOverItsTokens()
     SingleInstance running(settings());
     QCOMPARE(running.start({}), SingleInstance::Outcome::First);
     QSignalSpy requests(&running, &SingleInstance::activationRequested);
+    running.listen();
 
     QCOMPARE(startElsewhere(settings(), {startupId, activationToken}, 5000),
              SingleInstance::Outcome::Forwarded);
@@ -99,12 +102,24 @@ void SingleInstanceTest::laterStartHandsOverItsTokens()
     QCOMPARE(tokens.activationToken, activationToken);
 }
 
+// A start while the tool still builds its window, before it listens, is answered once it does.
+void SingleInstanceTest::laterStartWaitsUntilTheToolListens()
+{
+    SingleInstance running(settings());
+    QCOMPARE(running.start({}), SingleInstance::Outcome::First);
+    QSignalSpy requests(&running, &SingleInstance::activationRequested);
+    QTimer::singleShot(300, &running, &SingleInstance::listen);
+    QCOMPARE(startElsewhere(settings(), {}, 5000), SingleInstance::Outcome::Forwarded);
+    QCOMPARE(requests.size(), 1);
+}
+
 // A tool inside a long check runs no event loop: the later start gives up after its timeout and
 // leaves every file as it was.
 void SingleInstanceTest::busyToolGetsNoAnswerAndNothingIsTouched()
 {
     SingleInstance running(settings());
     QCOMPARE(running.start({}), SingleInstance::Outcome::First);
+    running.listen();
     const QStringList before = runtimeFiles();
     QCOMPARE(before.size(), 2);
     const QDateTime lockTime = QFileInfo(running.lockPath()).lastModified();
@@ -128,6 +143,7 @@ void SingleInstanceTest::lockOfAKilledToolIsTakenOver()
     if (child == 0) {
         SingleInstance killed(settings());
         killed.start({});
+        killed.listen();
         raise(SIGKILL);
     }
     int status = 0;
@@ -138,6 +154,7 @@ void SingleInstanceTest::lockOfAKilledToolIsTakenOver()
     QVERIFY(QFileInfo::exists(next.socketPath()));
 
     QCOMPARE(next.start({}), SingleInstance::Outcome::First);
+    next.listen();
     QCOMPARE(startElsewhere(settings(), {}, 5000), SingleInstance::Outcome::Forwarded);
 }
 
@@ -154,6 +171,7 @@ void SingleInstanceTest::lockEndsWithTheTool()
 {
     auto running = std::make_unique<SingleInstance>(settings());
     QCOMPARE(running->start({}), SingleInstance::Outcome::First);
+    running->listen();
     running.reset();
     QVERIFY(runtimeFiles().isEmpty());
     SingleInstance next(settings());
