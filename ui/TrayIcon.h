@@ -3,9 +3,10 @@
 #include <QIcon>
 #include <QImage>
 #include <QList>
-#include <QPainter>
 #include <QSystemTrayIcon>
 #include <QTimer>
+
+class QPainter;
 
 // The tool's icon in the notification area. While animated it steps through the animation
 // icons every interval() milliseconds; otherwise it shows the normal icon.

@@ -64,6 +64,14 @@ for arguments in "--frobnicate" "-reverse" "file.ini --log=x"; do
     wait "$APP_PID" || fail "with $arguments the tool ended with status $?"
 done
 
+# Qt's own -display names the X server when DISPLAY does not.
+(cd "$WORK" && exec env -u DISPLAY "$QUILLSTEAD" -display "$DISPLAY") >"$WORK/app.log" 2>&1 &
+APP_PID=$!
+pids+=($APP_PID)
+window=$(wait_for_window Quillstead 20)
+xdotool windowfocus --sync "$window" key --clearmodifiers ctrl+q
+wait_for_exit 10
+
 # Qt's own -platform works and wins over the display that is there.
 (cd "$WORK" && exec "$QUILLSTEAD" -platform offscreen) >"$WORK/app.log" 2>&1 &
 APP_PID=$!
