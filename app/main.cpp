@@ -97,6 +97,10 @@ int main(int argc, char* argv[])
     args.push_back(nullptr);
 
     QApplication application(count, args.data());
+    // A launcher's Wayland token is for this start's window; on X11 nothing takes it, and the
+    // commands the tool starts must not inherit it. (Qt's X11 platform removes the startup id.)
+    if (!QGuiApplication::platformName().startsWith(u"wayland"))
+        qunsetenv("XDG_ACTIVATION_TOKEN");
     // No display name: the platform would append it to every window's caption.
     QApplication::setApplicationName(ApplicationTitle);
     QApplication::setDesktopFileName(QStringLiteral("quillstead"));

@@ -94,10 +94,14 @@ void bringForward(QWidget* window, const SingleInstance::Tokens& tokens)
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
-    if (!tokens.activationToken.isEmpty() && QGuiApplication::platformName().startsWith(u"wayland"))
+    const bool wayland = QGuiApplication::platformName().startsWith(u"wayland");
+    if (wayland && !tokens.activationToken.isEmpty())
         // Qt's Wayland shell hands the token from here to the compositor at the activation.
         qputenv("XDG_ACTIVATION_TOKEN", tokens.activationToken);
     window->activateWindow();
+    // Used or refused, the token is spent; the commands the tool starts must not inherit it.
+    if (wayland)
+        qunsetenv("XDG_ACTIVATION_TOKEN");
 
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || tokens.startupId.isEmpty())

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Inside a Wayland compositor (weston, headless, with XWayland): with both Wayland and X11 there
 # and no choice made, the tool runs on X11 through XWayland and its main window shows centred, as
-# on X11; the commands it starts do not inherit that choice. The user's QT_QPA_PLATFORM and
-# -platform win, and with Wayland alone Qt's own pick runs: the window shows all the same. A
-# second start finds the tool on Wayland too.
+# on X11; the commands it starts inherit neither that choice nor the launcher's token. The
+# user's QT_QPA_PLATFORM and -platform win, and with Wayland alone Qt's own pick runs: the
+# window shows all the same. A second start finds the tool on Wayland too.
 source "$(dirname "$0")/lib.sh"
 
 unset DISPLAY
@@ -43,7 +43,7 @@ stop_app() {
     echo "0|Keeper|1|$WORK/*.none|0||60|0|1|"
     echo "1|Env|1|$WORK/*.none|1|sh -c \"env > $WORK/env.txt\"|0|0|0|"
 } | write_settings "$WORK/events.log"
-DISPLAY=$xwayland start_app
+DISPLAY=$xwayland XDG_ACTIVATION_TOKEN=launcher-token start_app
 wait_until 30 has_view || fail "no window in the compositor: $(cat "$WORK/app.log")"
 [ "$(platform_of "$APP_PID")" = xcb ] || fail "the tool runs on $(platform_of "$APP_PID")"
 [ -n "$(DISPLAY=$xwayland window_id Quillstead)" ] || fail "the window is not on XWayland"
@@ -54,6 +54,7 @@ dx=$(((x1 + x2) - width)) dy=$(((y1 + y2) - height))
     fail "the window is at ($x1,$y1)-($x2,$y2) on a ${width}x$height output"
 wait_until 20 test -s "$WORK/env.txt" || fail "the event's command did not run"
 grep -q '^QT_QPA_PLATFORM=' "$WORK/env.txt" && fail "the command inherited $(grep QT_QPA "$WORK/env.txt")"
+grep -q '^XDG_ACTIVATION_TOKEN=' "$WORK/env.txt" && fail "the command inherited the launcher's token"
 grep -qx "WAYLAND_DISPLAY=$WAYLAND_DISPLAY" "$WORK/env.txt" || fail "the command lost WAYLAND_DISPLAY"
 stop_app
 write_settings "$WORK/events.log" </dev/null
