@@ -1,6 +1,7 @@
 #include "ui/ufrmMsg.h"
 
 #include "ui/DesignFont.h"
+#include "ui/OwnDialog.h"
 
 #include <QFrame>
 #include <QListWidget>
@@ -31,8 +32,6 @@ public:
 } // namespace
 
 TfrmMsg::TfrmMsg(QWidget* parent)
-    // A window of its own, not a dialog of the main window, so it has a taskbar button while
-    // the main window is hidden.
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
@@ -76,6 +75,9 @@ TfrmMsg::TfrmMsg(QWidget* parent)
     lxMsg->setTextElideMode(Qt::ElideNone);
     lxMsg->setItemDelegate(new LineDelegate(lxMsg));
     lxMsg->setGeometry(2, 2, ClientWidth - 4, ClientHeight - ControlHeight - 4);
+
+    // Shown on its own while the main window is hidden, so it keeps a taskbar button.
+    declareOwnDialog(this);
 }
 
 void TfrmMsg::sbClearMsgClick()

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QMenu>
 #include <QSet>
+#include <QSignalSpy>
+#include <QStyleHints>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
@@ -41,6 +43,8 @@ private Q_SLOTS:
     void picturesUseSixteenColours_data();
     void picturesUseSixteenColours();
     void animationStepsWhileModalWindowRuns();
+    void clicksMakeDoubleClicks_data();
+    void clicksMakeDoubleClicks();
     void trayMenuAndRestore();
     void hideKeepsWindowWithoutNotificationArea();
 
@@ -127,6 +131,43 @@ void TrayTest::animationStepsWhileModalWindowRuns()
     QCOMPARE(tray.icon().cacheKey(), tray.normalIcon().cacheKey());
     QTest::qWait(400);
     QCOMPARE(tray.icon().cacheKey(), tray.normalIcon().cacheKey());
+}
+
+void TrayTest::clicksMakeDoubleClicks_data()
+{
+    // T a single click as a D-Bus tray or X11 reports it, D X11's double click, "." a pause
+    // longer than the double-click interval.
+    QTest::addColumn<QString>("clicks");
+    QTest::addColumn<int>("doubleClicks");
+    QTest::newRow("one click") << "T" << 0;
+    QTest::newRow("two quick clicks") << "TT" << 1;
+    QTest::newRow("two slow clicks") << "T.T" << 0;
+    QTest::newRow("three quick clicks") << "TTT" << 1;
+    QTest::newRow("four quick clicks") << "TTTT" << 2;
+    QTest::newRow("double click on X11") << "TD" << 1;
+    QTest::newRow("click after a double click on X11") << "TDT" << 1;
+    QTest::newRow("right click between") << "TCT" << 1;
+}
+
+void TrayTest::clicksMakeDoubleClicks()
+{
+    QFETCH(QString, clicks);
+    QFETCH(int, doubleClicks);
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int interval = hints->mouseDoubleClickInterval();
+    hints->setMouseDoubleClickInterval(150);
+    TrayIcon tray;
+    QSignalSpy restored(&tray, &TrayIcon::doubleClicked);
+    for (QChar click : clicks) {
+        if (click == QLatin1Char('.'))
+            QTest::qWait(300);
+        else
+            Q_EMIT tray.activated(click == QLatin1Char('T')   ? QSystemTrayIcon::Trigger
+                                  : click == QLatin1Char('D') ? QSystemTrayIcon::DoubleClick
+                                                              : QSystemTrayIcon::Context);
+    }
+    hints->setMouseDoubleClickInterval(interval);
+    QCOMPARE(restored.count(), doubleClicks);
 }
 
 void TrayTest::trayMenuAndRestore()
