@@ -13,14 +13,14 @@ EVENTS
 start_xvfb
 start_app
 wait_for_window Quillstead 20 >/dev/null
-wait_until "[ -s '$WORK/logs/events.log' ]" 10 || fail "the event did not log"
+wait_until 10 test -s "$WORK/logs/events.log" || fail "the event did not log"
 grep -q ",Export missing,Not found daily.dat" "$WORK/logs/events.log" || fail "bad log line"
 
 rm -rf "$WORK/logs" "$WORK/out"
 mkdir "$WORK/out"
-wait_until "[ \$(window_count Quillstead) -ge 2 ]" 10 || fail "no error box for the missing folder"
+wait_until 10 windows_titled at-least 2 Quillstead || fail "no error box for the missing folder"
 # Checks go on behind the open box: the next failing firing brings a second one.
-wait_until "[ \$(window_count Quillstead) -ge 3 ]" 10 || fail "no check ran while the error box was open"
+wait_until 10 windows_titled at-least 3 Quillstead || fail "no check ran while the error box was open"
 sleep 1
 [ ! -e "$WORK/out/ran" ] || fail "the command ran although the log write failed"
 
@@ -33,7 +33,10 @@ for _ in $(seq 100); do
     sleep 0.2
 done
 [ "$(window_count Quillstead)" -eq 1 ] || fail "error boxes kept coming after the folder was back"
-wait_until "[ -s '$WORK/logs/events.log' ] && [ -e '$WORK/out/ran' ]" 10 ||
+went_on() {
+    [ -s "$WORK/logs/events.log" ] && [ -e "$WORK/out/ran" ]
+}
+wait_until 10 went_on ||
     fail "the tool did not go on after the error"
 kill -0 "$APP_PID" || fail "the tool ended"
 xdotool windowfocus --sync "$(window_id Quillstead)" key --clearmodifiers ctrl+q
