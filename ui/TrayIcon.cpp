@@ -98,8 +98,10 @@ void TrayIcon::watchArea()
 {
 #if QT_CONFIG(xcb)
     if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
-        // A signal of the plugin's own, reachable by name only.
-        if (auto* platform = dynamic_cast<QObject*>(x11))
+        // A signal of the xcb plugin's own, reachable by name only.
+        auto* platform = dynamic_cast<QObject*>(x11);
+        if (platform &&
+            platform->metaObject()->indexOfSignal("systemTrayWindowChanged(QScreen*)") >= 0)
             connect(platform, SIGNAL(systemTrayWindowChanged(QScreen*)), this, SLOT(recheckArea()));
     }
 #endif

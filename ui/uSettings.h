@@ -9,6 +9,7 @@
 #include "platform/MediaPlayer.h"
 #include "platform/TimerList.h"
 
+#include <QDeadlineTimer>
 #include <QMainWindow>
 
 class CheckListBox;
@@ -27,6 +28,7 @@ class RadioGroup;
 class SpinEdit;
 class TfrmMsg;
 class TrayIcon;
+class QTimer;
 
 // The main window: the event list, the editor, the common settings and the menus. It owns the
 // timers, the sound player and the tray icon, and wires the widgets to the monitoring and
@@ -62,7 +64,7 @@ public:
     void messageBeep() override;
     void MessageShow(int slot) override;
     void setTrayAnimated(bool animated) override;
-    void mn1HideClick() override;
+    void hideAtStart() override;
 
     // Start-up and shutdown
     void FormCreate();
@@ -101,6 +103,7 @@ public:
     void sbStopPlayClick();
 
     // Tray, log viewer and About box
+    void mn1HideClick();
     void pm2RestoreClick();
     void Viewlog1Click();
     void mn1AboutClick();
@@ -124,6 +127,8 @@ private:
     void buildCommonSettings();
     void buildMenus();
     void buildTray();
+    void trayAreaChanged(bool hasArea);
+    void endAutoTrayWait();
     HoverLabel* addLabel(const QString& name, const QString& caption, QWidget* panel,
                          const QRect& place);
     FileDialog* saveDialog();
@@ -164,6 +169,11 @@ private:
     bool m_created = false;
     bool m_startPassPending = false;
     bool m_stateChangeAttached = false;
+
+    // Autotray's wait for a notification area that comes up after the tool: it runs out
+    // AutoTrayPatience after the window was built.
+    QDeadlineTimer m_autoTrayDeadline;
+    QTimer* m_autoTrayWait = nullptr;
 
     // The beep: a short sound of our own, apart from the event sounds so it never cuts one off.
     QSoundEffect* m_beep = nullptr;
