@@ -69,11 +69,20 @@ start_xvfb() {
     wait_until 10 xdpyinfo || fail "Xvfb on $DISPLAY does not answer"
 }
 
+# Starts an XEmbed tray host; sets TRAY_HOST_PID.
 start_tray_host() {
     trayer --edge top --align right --widthtype pixel --width 200 --height 28 \
         --transparent false --tint 0x808080 >"$WORK/trayer.log" 2>&1 &
-    pids+=($!)
+    TRAY_HOST_PID=$!
+    pids+=($TRAY_HOST_PID)
     wait_until 10 tray_host_ready || fail "the tray host did not start: $(cat "$WORK/trayer.log")"
+}
+
+# Ends the tray host as a crash would.
+kill_tray_host() {
+    kill -KILL "$TRAY_HOST_PID"
+    wait "$TRAY_HOST_PID" 2>/dev/null || true
+    wait_until 10 not tray_host_ready || fail "the tray host's panel stayed"
 }
 
 # Whether the tray host's panel window is there.
@@ -207,6 +216,15 @@ map_history() {
                     { kind = "" }' "$WORK/maps.log"
 }
 
+any_window_mapped() {
+    [ -n "$(mapped_windows)" ]
+}
+
+# Whether map_history of window $1 is $2.
+history_is() {
+    [ "$(map_history "$1")" = "$2" ]
+}
+
 # The tool's open pop-up menus: its override-redirect windows other than the tray icon.
 popup_menus() {
     local icon w
@@ -304,4 +322,41 @@ click_control() {
 # How many visible top-level windows have exactly the title $1.
 window_count() {
     xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l
+}
+
+# A private D-Bus session bus for the story.
+start_session_bus() {
+    dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$WORK/bus" >"$WORK/bus.log" 2>&1 &
+    pids+=($!)
+    wait_until 10 test -s "$WORK/bus" || fail "dbus-daemon did not start: $(cat "$WORK/bus.log")"
+    DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p "$WORK/bus")
+    export DBUS_SESSION_BUS_ADDRESS
+}
+
+# Starts a D-Bus tray (StatusNotifierWatcher and host in one, as a panel is) on the session bus;
+# sets SNI_HOST_PID. Its log names each item that registers.
+start_sni_host() {
+    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/sni_watcher.py" >"$WORK/sni.log" 2>&1 &
+    SNI_HOST_PID=$!
+    pids+=($SNI_HOST_PID)
+    wait_until 10 file_has '^ready' "$WORK/sni.log" || fail "the D-Bus tray did not start: $(cat "$WORK/sni.log")"
+}
+
+kill_sni_host() {
+    kill -KILL "$SNI_HOST_PID"
+    wait "$SNI_HOST_PID" 2>/dev/null || true
+}
+
+# The bus name of the last item that registered with the D-Bus tray.
+sni_item() {
+    awk '$1 == "item" { name = $2 } END { print name }' "$WORK/sni.log"
+}
+
+# Clicks the D-Bus tray item $1 with the left button $2 times (default once), as a host does.
+sni_click() {
+    local n
+    for ((n = 0; n < ${2:-1}; n++)); do
+        dbus-send --session --type=method_call --dest="$1" /StatusNotifierItem \
+            org.kde.StatusNotifierItem.Activate int32:0 int32:0
+    done
 }
