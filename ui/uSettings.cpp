@@ -33,7 +33,6 @@
 #include <QSignalBlocker>
 #include <QSoundEffect>
 #include <QTimer>
-#include <QWindow>
 
 #include <cstdio>
 
@@ -733,12 +732,7 @@ void TForm1::mn1EventListClick()
     if (m_msgStaysOnTop)
         return;
     m_msgStaysOnTop = true;
-    // setWindowFlags would hide the window, which ends a modal showing in progress; changing the
-    // flag on the native window keeps it open and lifts it at once.
-    const Qt::WindowFlags flags = frmMsg->windowFlags() | Qt::WindowStaysOnTopHint;
-    frmMsg->overrideWindowFlags(flags);
-    if (QWindow* window = frmMsg->windowHandle())
-        window->setFlags(flags);
+    frmMsg->stayOnTop();
 }
 
 void TForm1::sbStopPlayClick()

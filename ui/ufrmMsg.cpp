@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QStyledItemDelegate>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 constexpr int ClientWidth = 263;
@@ -77,6 +78,18 @@ TfrmMsg::TfrmMsg(QWidget* parent)
     lxMsg->setGeometry(2, 2, ClientWidth - 4, ClientHeight - ControlHeight - 4);
 
     // Shown on its own while the main window is hidden, so it keeps a taskbar button.
+    declareOwnDialog(this);
+}
+
+void TfrmMsg::stayOnTop()
+{
+    // setWindowFlags would hide the window, which ends a modal showing in progress; changing the
+    // flag on the native window keeps it open and lifts it at once.
+    const Qt::WindowFlags flags = windowFlags() | Qt::WindowStaysOnTopHint;
+    overrideWindowFlags(flags);
+    if (QWindow* window = windowHandle())
+        window->setFlags(flags);
+    // The new flags type the native window anew.
     declareOwnDialog(this);
 }
 

@@ -12,10 +12,17 @@ export DBUS_SESSION_BUS_ADDRESS=disabled:
 unset QT_QPA_PLATFORM
 pids=()
 
-cleanup() {
+# Ends everything the story has started, as at its end; a story that sets up a second desktop
+# calls it in between.
+stop_started() {
     local pid
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    pids=()
+}
+
+cleanup() {
+    stop_started
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -62,6 +69,7 @@ start_xvfb() {
     # The server picks a free display itself and writes its number, so parallel runs never meet.
     # Without -noreset it resets when its last client, the readiness probe, leaves, and refuses
     # a client that connects during the reset.
+    rm -f "$WORK/display"
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     pids+=($!)
     wait_until 10 test -s "$WORK/display" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
@@ -159,7 +167,7 @@ in_taskbar() {
     props=$(xprop -id "$1" WM_TRANSIENT_FOR _NET_WM_STATE _NET_WM_WINDOW_TYPE 2>/dev/null) || return 1
     grep -q 'WM_TRANSIENT_FOR:  not found' <<<"$props" &&
         ! grep -q '_NET_WM_STATE_SKIP_TASKBAR' <<<"$props" &&
-        grep -q '_NET_WM_WINDOW_TYPE_NORMAL' <<<"$props"
+        grep -qE '_NET_WM_WINDOW_TYPE_(NORMAL|DIALOG)' <<<"$props"
 }
 
 # The tool's icon window inside the tray host, empty while it has not embedded.
