@@ -7,9 +7,9 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-// The tool's icon in the notification area. While Animated it steps through Icons every
-// Interval milliseconds; otherwise it shows Icon. It follows the notification area as panels
-// start late, crash and restart.
+// The tool's icon in the notification area. While animated it steps through the animation
+// icons every interval() milliseconds; otherwise it shows the normal icon. It
+// follows the notification area as panels start late, crash and restart.
 class TrayIcon : public QSystemTrayIcon
 {
     Q_OBJECT

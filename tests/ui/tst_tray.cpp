@@ -71,14 +71,11 @@ int shownFrame(const TrayIcon& tray)
 }
 } // namespace
 
-class TrayTest : public QObject
+class TrayTest : public MainWindowFixture
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { m_window.initTestCase(); }
-    void init() { m_window.init(); }
-    void cleanup() { m_window.cleanup(); }
     void picturesUseSixteenColours_data();
     void picturesUseSixteenColours();
     void animationStepsWhileModalWindowRuns();
@@ -89,9 +86,6 @@ private Q_SLOTS:
     void autoTrayWaitsForAnArea_data();
     void autoTrayWaitsForAnArea();
     void lostAreaShowsTheHiddenWindow();
-
-private:
-    MainWindowFixture m_window;
 };
 
 void TrayTest::picturesUseSixteenColours_data()
@@ -214,7 +208,7 @@ void TrayTest::clicksMakeDoubleClicks()
 
 void TrayTest::trayMenuAndRestore()
 {
-    TForm1& form = *m_window.form;
+    TForm1& form = *this->form();
     TrayIcon* tray = form.RxTray;
     QVERIFY(tray);
     QCOMPARE(tray->objectName(), QStringLiteral("RxTray"));
@@ -252,7 +246,7 @@ void TrayTest::trayMenuAndRestore()
 
 void TrayTest::hideWithoutNotificationAreaExplains()
 {
-    TForm1& form = *m_window.form;
+    TForm1& form = *this->form();
     QVERIFY(!form.RxTray->hasArea());
 
     StandardError said;
@@ -284,13 +278,13 @@ void TrayTest::autoTrayWaitsForAnArea()
 {
     QFETCH(QString, meanwhile);
     QFETCH(bool, hidden);
-    TForm1& form = *m_window.form;
+    TForm1& form = *this->form();
     form.cbAutoTray->setChecked(true);
 
     StandardError said;
     form.StartTimerTimer();
     QVERIFY(form.isVisible());
-    auto* wait = m_window.form->findChild<QTimer*>(QStringLiteral("AutoTrayWait"));
+    auto* wait = form.findChild<QTimer*>(QStringLiteral("AutoTrayWait"));
     QVERIFY(wait && wait->isActive());
     // Half a minute, less the time since the start; a coarse timer may add 5 %.
     QVERIFY2(wait->remainingTime() > 25000 && wait->remainingTime() <= 31500,
@@ -314,7 +308,7 @@ void TrayTest::autoTrayWaitsForAnArea()
 
 void TrayTest::lostAreaShowsTheHiddenWindow()
 {
-    TForm1& form = *m_window.form;
+    TForm1& form = *this->form();
     form.hide();
     Q_EMIT form.RxTray->areaChanged(false);
     QVERIFY(form.isVisible());
