@@ -344,7 +344,9 @@ start_session_bus() {
 # Starts a D-Bus tray (StatusNotifierWatcher and host in one, as a panel is) on the session bus;
 # sets SNI_HOST_PID. Its log names each item that registers.
 start_sni_host() {
-    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/sni_watcher.py" >"$WORK/sni.log" 2>&1 &
+    # Emptied here, before the host starts: a log of an earlier host must not answer for it.
+    : >"$WORK/sni.log"
+    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/sni_watcher.py" >>"$WORK/sni.log" 2>&1 &
     SNI_HOST_PID=$!
     pids+=($SNI_HOST_PID)
     wait_until 10 file_has '^ready' "$WORK/sni.log" || fail "the D-Bus tray did not start: $(cat "$WORK/sni.log")"

@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 # A StatusNotifierWatcher that is its own host, as a panel with a D-Bus tray is: it takes the
 # watcher's name on the session bus, answers as the freedesktop item protocol asks, and writes
-# "item NAME" on standard output for each item that registers.
+# "item NAME" on standard output for each item that registers. SIGUSR1 makes the host leave
+# while the watcher stays, as a desktop's panel does that restarts beside its watcher; SIGUSR2
+# brings it back.
+import signal
 import sys
 
 import gi
@@ -28,6 +31,7 @@ XML = """
 </node>
 """
 items = []
+state = {"host": True, "connection": None}
 
 
 def call(connection, sender, path, interface, method, args, invocation):
@@ -46,7 +50,7 @@ def call(connection, sender, path, interface, method, args, invocation):
 def get(connection, sender, path, interface, prop):
     return {
         "RegisteredStatusNotifierItems": GLib.Variant("as", items),
-        "IsStatusNotifierHostRegistered": GLib.Variant("b", True),
+        "IsStatusNotifierHostRegistered": GLib.Variant("b", state["host"]),
         "ProtocolVersion": GLib.Variant("i", 0),
     }[prop]
 
@@ -54,6 +58,15 @@ def get(connection, sender, path, interface, prop):
 def acquired(connection, name):
     info = Gio.DBusNodeInfo.new_for_xml(XML).interfaces[0]
     connection.register_object(PATH, info, call, get, None)
+    state["connection"] = connection
+
+
+def host(present):
+    state["host"] = present
+    change = "StatusNotifierHostRegistered" if present else "StatusNotifierHostUnregistered"
+    state["connection"].emit_signal(None, PATH, NAME, change, None)
+    print("host", "back" if present else "gone", flush=True)
+    return GLib.SOURCE_CONTINUE
 
 
 def named(connection, name):
@@ -66,5 +79,7 @@ def lost(connection, name):
 
 
 loop = GLib.MainLoop()
+GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR1, host, False)
+GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR2, host, True)
 Gio.bus_own_name(Gio.BusType.SESSION, NAME, Gio.BusNameOwnerFlags.NONE, acquired, named, lost)
 loop.run()
