@@ -93,16 +93,18 @@ TrayIcon::TrayIcon(QObject* parent)
 
 // Qt follows the area itself, taking the icon away and bringing it back, but tells only its own
 // icon. On X11 its platform plugin announces every change of the tray's owner; a D-Bus tray is
-// seen coming and going on the session bus. Either only starts a fresh look.
+// seen coming and going on the session bus. Each is only a cue to ask Qt again.
 void TrayIcon::watchArea()
 {
 #if QT_CONFIG(xcb)
     if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
-        // A signal of the xcb plugin's own, reachable by name only.
+        // A signal of the xcb plugin's own, reachable by name only; queued, so that Qt's own icon
+        // has followed the change first.
         auto* platform = dynamic_cast<QObject*>(x11);
         if (platform &&
             platform->metaObject()->indexOfSignal("systemTrayWindowChanged(QScreen*)") >= 0)
-            connect(platform, SIGNAL(systemTrayWindowChanged(QScreen*)), this, SLOT(recheckArea()));
+            connect(platform, SIGNAL(systemTrayWindowChanged(QScreen*)), this, SLOT(recheckArea()),
+                    Qt::QueuedConnection);
     }
 #endif
     QDBusConnection bus = QDBusConnection::sessionBus();
