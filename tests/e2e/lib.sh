@@ -160,8 +160,8 @@ window_geometry() {
     done < <(xdotool getwindowgeometry --shell "$1")
 }
 
-# Whether the window $1 gets a taskbar button: an ordinary window that is nobody's transient
-# and does not ask to be left out of the taskbar.
+# Whether the window $1 gets a taskbar button: an ordinary window or a dialog that is nobody's
+# transient and does not ask to be left out of the taskbar.
 in_taskbar() {
     local props
     props=$(xprop -id "$1" WM_TRANSIENT_FOR _NET_WM_STATE _NET_WM_WINDOW_TYPE 2>/dev/null) || return 1
@@ -334,7 +334,8 @@ window_count() {
 
 # A private D-Bus session bus for the story.
 start_session_bus() {
-    dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$WORK/bus" >"$WORK/bus.log" 2>&1 &
+    dbus-daemon --session --nofork --nopidfile --print-address=3 \
+        3>"$WORK/bus" >"$WORK/bus.log" 2>&1 &
     pids+=($!)
     wait_until 10 test -s "$WORK/bus" || fail "dbus-daemon did not start: $(cat "$WORK/bus.log")"
     DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p "$WORK/bus")
@@ -349,7 +350,8 @@ start_sni_host() {
     /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/sni_watcher.py" >>"$WORK/sni.log" 2>&1 &
     SNI_HOST_PID=$!
     pids+=($SNI_HOST_PID)
-    wait_until 10 file_has '^ready' "$WORK/sni.log" || fail "the D-Bus tray did not start: $(cat "$WORK/sni.log")"
+    wait_until 10 file_has '^ready' "$WORK/sni.log" ||
+        fail "the D-Bus tray did not start: $(cat "$WORK/sni.log")"
 }
 
 kill_sni_host() {
