@@ -15,6 +15,11 @@ property() {
     xprop -id "$1" "$2" | sed -n 's/^[^=]*= //p'
 }
 
+# Whether window $1 is in the window manager's list of the windows it manages.
+managed() {
+    grep -qw "$(printf '0x%x' "$1")" <<<"$(xprop -root _NET_CLIENT_LIST)"
+}
+
 # Whether the window manager has told window $1 what it allows.
 has_actions() {
     [ -n "$(property "$1" _NET_WM_ALLOWED_ACTIONS)" ]
@@ -29,8 +34,7 @@ check_window() {
     [[ $(property "$id" _NET_WM_WINDOW_TYPE) == _NET_WM_WINDOW_TYPE_$type* ]] ||
         fail "$what is typed $(property "$id" _NET_WM_WINDOW_TYPE)"
     in_taskbar "$id" || fail "$what has no taskbar button"
-    grep -qw "$(printf '0x%x' "$id")" <<<"$(xprop -root _NET_CLIENT_LIST)" ||
-        fail "$what is not in the window manager's client list"
+    wait_until 5 managed "$id" || fail "$what is not in the window manager's client list"
     wait_until 5 has_actions "$id" || fail "the window manager set no actions on $what"
     actions=$(property "$id" _NET_WM_ALLOWED_ACTIONS)
     for want in "$@"; do
