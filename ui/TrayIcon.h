@@ -8,8 +8,8 @@
 #include <QTimer>
 
 // The tool's icon in the notification area. While animated it steps through the animation
-// icons every interval() milliseconds; otherwise it shows the normal icon. It
-// follows the notification area as panels start late, crash and restart.
+// icons every interval() milliseconds; otherwise it shows the normal icon. It follows the
+// notification area as panels start late, crash and restart.
 class TrayIcon : public QSystemTrayIcon
 {
     Q_OBJECT
