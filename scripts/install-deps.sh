@@ -9,8 +9,8 @@ runtime=(gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-alsa
          gstreamer1.0-pulseaudio)
 testing=(xvfb xauth xdotool x11-utils imagemagick trayer fonts-dejavu-core fuse3 python3-fusepy
          pulseaudio pulseaudio-utils sox desktop-file-utils clang libclang-rt-14-dev
-         procps dpkg-dev file debootstrap openbox weston xwayland qt6-wayland
-         lintian appstream devscripts)
+         procps dpkg-dev file debootstrap openbox tint2 xfwm4 weston xwayland qt6-wayland
+         lintian appstream devscripts dbus-daemon dbus-bin python3-gi)
 
 packages=("${build[@]}" "${runtime[@]}")
 [ "${1:-}" = "--runtime-only" ] || packages+=("${testing[@]}")
