@@ -2,6 +2,7 @@
 // loops that show the floor: readdir with an ASCII match, and readdir with one write per line.
 
 #include "FakeView.h"
+#include "Median.h"
 
 #include "model/EventTable.h"
 #include "monitor/FileChecker.h"
@@ -38,6 +39,7 @@ bool isDotEntry(const char* name)
     return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
 }
 
+<<<<<<< HEAD
 // The median of runs timed calls of step, after one untimed call to warm the caches; prepare
 // runs untimed before each call.
 // The process's CPU time, every thread's, in milliseconds.
@@ -73,6 +75,8 @@ double medianMs(
     return times[times.size() / 2];
 }
 
+=======
+>>>>>>> main
 // A folder of count empty files, made once and reused while it holds that many.
 void ensureFolder(const std::string& folder, int count)
 {

@@ -8,9 +8,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QListView>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -87,6 +92,7 @@ private Q_SLOTS:
     void saveCopiesTheEditor();
     void saveStopsARunningEvent();
     void clearOnAnEmptySlotWritesNothing();
+    void saveAndClearReachSlotsTheReadingNeverLoaded();
     void clearEmptiesTheSlotAndRewritesEverySection();
 
     void reselectionDropsEdits();
@@ -101,10 +107,15 @@ private Q_SLOTS:
     void pickers_data();
     void pickers();
     void pickerStartsFromTheFieldText();
+    void openPickerListsEveryFile_data();
+    void openPickerListsEveryFile();
     void altDownOpensThePicker();
     void saveDialogNeedsAnExistingFolder();
 
     void commonSettingsAreWrittenAtOnce();
+
+    void pastedLineBreakBecomesASpace_data();
+    void pastedLineBreakBecomesASpace();
 
 private:
     QLineEdit* field(const char* name) const { return control<QLineEdit>(QLatin1String(name)); }
@@ -329,6 +340,32 @@ void EditorTest::clearOnAnEmptySlotWritesNothing()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), content);
     QCOMPARE(form()->eventTable().record(3).count(), 0);
+}
+
+void EditorTest::saveAndClearReachSlotsTheReadingNeverLoaded()
+{
+    // The start-up reading stops at the damaged slot 1: slots 2 and 3 keep their events in the
+    // file although the window shows them empty.
+    const QByteArray later = "[Event2]\nCount=1\nItem0=Two\n[Event3]\nCount=1\nItem0=Three\n";
+    QFile file(Settings::fileName());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Event1]\nCount=abc\n" + later);
+    file.close();
+    restart();
+    QCOMPARE(errors(), QStringList{QStringLiteral("List index out of bounds (0)")});
+    errors().clear();
+    QCOMPARE(form()->lineText(2), QString());
+
+    form()->selectLine(0);
+    form()->sbSaveClick();
+    QCOMPARE(setting("Event1", "Count"), QByteArray("abc"));
+    QCOMPARE(setting("Event2", "Item0"), QByteArray("Two"));
+
+    form()->selectLine(2);
+    form()->pm1DeleteEventClick();
+    QCOMPARE(setting("Event2", "Count"), QByteArray("0"));
+    QCOMPARE(setting("Event2", "Item0"), Absent);
+    QCOMPARE(setting("Event3", "Item0"), QByteArray("Three"));
 }
 
 void EditorTest::clearEmptiesTheSlotAndRewritesEverySection()
@@ -601,6 +638,55 @@ void EditorTest::pickerStartsFromTheFieldText()
     QCOMPARE(action->text(), QString());
 }
 
+void EditorTest::openPickerListsEveryFile_data()
+{
+    QTest::addColumn<QString>("fieldName");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("Execute in /usr/bin") << "edAction"
+                                         << "/usr/bin";
+    // The fallback log, named without a dot, among other files.
+    QTest::newRow("Log file") << "edLogName"
+                              << "";
+}
+
+void EditorTest::openPickerListsEveryFile()
+{
+    QFETCH(QString, fieldName);
+    QFETCH(QString, folder);
+    QTemporaryDir files;
+    if (folder.isEmpty()) {
+        folder = files.path();
+        for (const char* name : {"Quillstead", "events.log", "run"})
+            QVERIFY(QFile(files.filePath(QLatin1String(name))).open(QIODevice::WriteOnly));
+    }
+    QStringList expected = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    expected.sort();
+    control<EditButton>(fieldName)->setText(folder + QStringLiteral("/none such"));
+
+    QStringList listed;
+    QString filter;
+    whenModalOpens([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        const auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+        filter = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->currentText();
+        // The dialog reads the folder in the background.
+        const QDeadlineTimer deadline(10000);
+        do {
+            QTest::qWait(20);
+            listed.clear();
+            for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+                listed.append(view->model()->index(row, 0, view->rootIndex()).data().toString());
+            listed.sort();
+        } while (listed != expected && !deadline.hasExpired());
+        dialog->reject();
+    });
+    control<EditButton>(fieldName)->button()->click();
+
+    QCOMPARE(filter, QStringLiteral("*.*"));
+    QCOMPARE(listed.size(), expected.size());
+    QCOMPARE(listed, expected);
+}
+
 void EditorTest::altDownOpensThePicker()
 {
     QString opened;
@@ -664,4 +750,37 @@ void EditorTest::commonSettingsAreWrittenAtOnce()
 }
 
 QTEST_MAIN(EditorTest)
+void EditorTest::pastedLineBreakBecomesASpace_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("kept");
+    for (const char* name : {"edEventName", "edFileName", "edAction", "edPlayName", "edLogName"})
+        QTest::addRow("%s", name) << QString::fromLatin1(name) << QStringLiteral("a\nb")
+                                  << QStringLiteral("xa by");
+    QTest::newRow("CR LF") << QStringLiteral("edEventName") << QStringLiteral("a\r\nb\r")
+                           << QStringLiteral("xa b y");
+    QTest::newRow("CR") << QStringLiteral("edEventName") << QStringLiteral("\ra\rb")
+                        << QStringLiteral("x a by");
+}
+
+// A line break is invisible in a single-line field and would end the saved value early.
+void EditorTest::pastedLineBreakBecomesASpace()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, pasted);
+    QFETCH(QString, kept);
+    auto* edit = control<QLineEdit>(field);
+    edit->setText(QStringLiteral("xy"));
+    edit->setCursorPosition(1);
+    QGuiApplication::clipboard()->setText(pasted);
+    edit->paste();
+    QCOMPARE(edit->text(), kept);
+    QCOMPARE(edit->cursorPosition(), kept.size() - 1);
+    if (field != QLatin1String("edEventName"))
+        return;
+    form()->sbSaveClick();
+    QCOMPARE(setting("Event0", "Item0"), kept.toUtf8());
+}
+
 #include "tst_editor.moc"
