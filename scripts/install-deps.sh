@@ -8,7 +8,7 @@ runtime=(gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-alsa
          gstreamer1.0-pulseaudio)
 testing=(xvfb xauth xdotool x11-utils imagemagick trayer fonts-dejavu-core
          pulseaudio pulseaudio-utils sox desktop-file-utils clang libclang-rt-14-dev
-         procps dpkg-dev file debootstrap)
+         procps dpkg-dev file debootstrap inotify-tools)
 
 packages=("${build[@]}" "${runtime[@]}")
 [ "${1:-}" = "--runtime-only" ] || packages+=("${testing[@]}")
