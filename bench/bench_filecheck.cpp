@@ -4,9 +4,9 @@
 #include "FakeView.h"
 
 #include "model/EventTable.h"
-#include "monitor/Actions.h"
 #include "monitor/EventEnumeration.h"
 #include "monitor/FileChecker.h"
+#include "monitor/Monitor.h"
 #include "platform/MediaPlayer.h"
 #include "platform/TimerList.h"
 
@@ -215,8 +215,8 @@ int main(int argc, char** argv)
     FakeView view;
     TimerList timers;
     MediaPlayer player;
-    Actions actions(table, view, player);
-    FileChecker checker(table, view, timers, actions);
+    Monitor monitor(table, view, timers, player);
+    FileChecker& checker = monitor.checker();
     view.lines[0] = QStringLiteral("Bench event");
     const std::string logName = root + "/bench.log";
     const std::string bareLogName = root + "/bare.log";

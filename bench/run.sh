@@ -10,12 +10,13 @@
 #   --idle S     seconds of the idle measurement (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-filecheck=(--million)
+filecheck=()
+million=(--million)
 desktop=()
 while [ $# -gt 0 ]; do
     case $1 in
     --root | --runs) filecheck+=("$1" "$2"); shift 2 ;;
-    --quick) filecheck=("${filecheck[@]/--million/}"); shift ;;
+    --quick) million=(); shift ;;
     --idle) desktop+=(--idle "$2"); shift 2 ;;
     *) echo "unknown argument $1" >&2; exit 2 ;;
     esac
@@ -23,6 +24,6 @@ done
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DQUILLSTEAD_BENCH=ON -DQUILLSTEAD_TESTS=OFF >/dev/null
 cmake --build build-bench --target quillstead bench_filecheck minimal_tray launch_watch >/dev/null
-build-bench/bench/bench_filecheck ${filecheck[@]+"${filecheck[@]}"}
+build-bench/bench/bench_filecheck ${million[@]+"${million[@]}"} ${filecheck[@]+"${filecheck[@]}"}
 echo
 bench/bench_desktop.sh build-bench ${desktop[@]+"${desktop[@]}"}

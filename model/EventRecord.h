@@ -5,7 +5,8 @@
 
 // The lines of an event record, by number.
 namespace Field {
-enum : int {
+enum : int
+{
     Name = 0,
     AutoStart = 1,
     FileName = 2,

@@ -22,7 +22,7 @@ mirror=${DEBIAN_MIRROR:-}
 if [ -z "$mirror" ]; then
     mirror=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list \
         /etc/apt/sources.list.d/*.sources 2>/dev/null | grep -v '^[[:space:]]*#' |
-        grep -oE 'https?://[^ ]+/debian/?( |$)' | head -n 1 | tr -d ' ') || true
+        grep -oE 'https?://[^ ]+/debian/?( |$)' | sed -n 1p | tr -d ' ') || true
 fi
 mirror=${mirror:-http://deb.debian.org/debian}
 
@@ -62,7 +62,7 @@ in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin "$
 
 # The About box reads the version record from the executable: stripping must have kept it.
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/quillstead >"$work/quillstead"
-readelf -n "$work/quillstead" | grep -q '\.note\.quillstead\.version' ||
+readelf -n "$work/quillstead" | grep '\.note\.quillstead\.version' >/dev/null ||
     fail "the packaged executable has lost its version record"
 
 echo "== a minimal Debian 12 from $mirror"
@@ -131,7 +131,7 @@ run_tool() {
     pids+=($app)
     for _ in $(seq 200); do
         window=$(DISPLAY=$display xdotool search --onlyvisible --name '^Quillstead$' 2>/dev/null |
-            head -n 1) && [ -n "$window" ] && break
+            sed -n 1p) && [ -n "$window" ] && break
         kill -0 "$app" 2>/dev/null || fail "the tool ended at start"
         sleep 0.1
     done

@@ -40,7 +40,7 @@ for target in "${targets[@]}"; do
         >"build-fuzz/$target.log" 2>&1; then
         grep -E '^Done|DONE' "build-fuzz/$target.log" | tail -n 1
     else
-        grep -E -A3 'property broken|ERROR|SUMMARY' "build-fuzz/$target.log" | head -n 20
+        grep -E -A3 'property broken|ERROR|SUMMARY' "build-fuzz/$target.log" | awk 'NR <= 20'
         failed+=("$target")
     fi
 done

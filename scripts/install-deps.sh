@@ -3,10 +3,10 @@
 # Usage: scripts/install-deps.sh [--runtime-only]
 set -euo pipefail
 
-build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev)
+build=(cmake ninja-build g++ pkg-config clang-format qt6-base-dev qt6-multimedia-dev)
 runtime=(gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-alsa
          gstreamer1.0-pulseaudio)
-testing=(xvfb xauth xdotool x11-utils imagemagick trayer fonts-dejavu-core
+testing=(xvfb xauth xdotool x11-utils imagemagick trayer fonts-dejavu-core fuse3 python3-fusepy
          pulseaudio pulseaudio-utils sox desktop-file-utils clang libclang-rt-14-dev
          procps dpkg-dev file debootstrap inotify-tools)
 
@@ -15,7 +15,7 @@ packages=("${build[@]}" "${runtime[@]}")
 
 missing=()
 for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep "install ok installed" >/dev/null || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

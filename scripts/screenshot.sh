@@ -18,11 +18,11 @@ source tests/e2e/lib.sh "$PWD/build/quillstead"
 start_xvfb
 start_tray_host
 start_app
-id=$(wait_for_window Quillstead 20)
+id=$(wait_for_main_window)
 sleep 1.5 # the start-up pass arms the events marked to start automatically
-click_client 80 $((11 + 13)) # line 1 of the event list: its event fills the editor
+click_control lxEventList.1 # its event fills the editor
 sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$id")"
+window_geometry "$id"
 mkdir -p "$(dirname "$output")"
 import -window root "$WORK/screen.png"
 convert "$WORK/screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$output"

@@ -6,6 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
+# The tree is formatted as .clang-format says, or the run stops here.
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
 jobs=$(nproc)
 # run_suite DIR EXCLUDE CMAKE_ARGS...: EXCLUDE is a ctest regular expression, or empty.
 run_suite() {

@@ -25,13 +25,37 @@ fail() {
     exit 1
 }
 
-# Waits up to $2 seconds (default 10) for the command in $1 to succeed.
+# wait_until SECONDS COMMAND [ARGUMENTS...]: runs the command until it succeeds, for up to the
+# given seconds; fails when it never does. The command runs as given, never through eval, so a
+# condition that needs more than one command is a small function of the story's.
 wait_until() {
-    local deadline=$((SECONDS + ${2:-10}))
-    until eval "$1" >/dev/null 2>&1; do
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@" >/dev/null 2>&1; do
         [ $SECONDS -lt $deadline ] || return 1
         sleep 0.1
     done
+}
+
+# Negates a command, for wait_until: wait_until 5 not is_mapped "$id".
+not() {
+    ! "$@"
+}
+
+# Whether the file $2 has a line matching the extended regular expression $1. grep reads to the
+# end (no -q), so a writer before it in a pipe never dies of SIGPIPE under pipefail.
+file_has() {
+    grep -E -e "$1" -- "$2" >/dev/null 2>&1
+}
+
+# Whether at least $2 visible windows (exactly $3 when $1 is "exactly") carry the title $3.
+windows_titled() {
+    local count
+    count=$(window_count "$3")
+    case $1 in
+    exactly) [ "$count" -eq "$2" ] ;;
+    at-least) [ "$count" -ge "$2" ] ;;
+    esac
 }
 
 start_xvfb() {
@@ -40,18 +64,22 @@ start_xvfb() {
     # a client that connects during the reset.
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     pids+=($!)
-    wait_until "[ -s '$WORK/display' ]" 10 || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-    export DISPLAY=":$(head -n 1 "$WORK/display")"
-    wait_until "xdpyinfo" 10 || fail "Xvfb on $DISPLAY does not answer"
+    wait_until 10 test -s "$WORK/display" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+    export DISPLAY=":$(sed -n 1p "$WORK/display")"
+    wait_until 10 xdpyinfo || fail "Xvfb on $DISPLAY does not answer"
 }
 
 start_tray_host() {
     trayer --edge top --align right --widthtype pixel --width 200 --height 28 \
         --transparent false --tint 0x808080 >"$WORK/trayer.log" 2>&1 &
     pids+=($!)
-    sleep 0.5
+    wait_until 10 tray_host_ready || fail "the tray host did not start: $(cat "$WORK/trayer.log")"
 }
 
+# Whether the tray host's panel window is there.
+tray_host_ready() {
+    [ -n "$(xdotool search --classname '^panel$' 2>/dev/null)" ]
+}
 # Starts the tool in the folder given as $1 (default $WORK); sets APP_PID.
 start_app() {
     (cd "${1:-$WORK}" && exec "$QUILLSTEAD") >"$WORK/app.log" 2>&1 &
@@ -59,14 +87,25 @@ start_app() {
     pids+=($APP_PID)
 }
 
-# The id of the visible top-level window whose title is exactly $1.
+# The id of the visible top-level window whose title is exactly $1. (sed reads to the end, where
+# head would leave the writer to die of SIGPIPE.)
 window_id() {
-    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | sed -n 1p
+}
+
+has_window() {
+    [ -n "$(window_id "$1")" ]
 }
 
 wait_for_window() {
-    wait_until "[ -n \"\$(window_id '$1')\" ]" "${2:-10}" || fail "window '$1' did not appear"
+    wait_until "${2:-10}" has_window "$1" || fail "window '$1' did not appear"
     window_id "$1"
+}
+
+# Waits for the main window; sets MAIN_WINDOW, the window click_control clicks by default.
+wait_for_main_window() {
+    MAIN_WINDOW=$(wait_for_window Quillstead "${1:-20}")
+    echo "$MAIN_WINDOW"
 }
 
 # Waits up to $2 seconds (default 10) until the file $1 has stayed the same for a second: a save
@@ -84,12 +123,24 @@ wait_for_settled() {
 
 # Waits up to $1 seconds for the tool to end; fails when it is still running.
 wait_for_exit() {
-    wait_until "! kill -0 $APP_PID" "${1:-10}" || fail "the tool did not end"
+    wait_until "${1:-10}" not kill -0 "$APP_PID" || fail "the tool did not end"
 }
 
 # Whether the window $1 is mapped (shown) on the screen.
 is_mapped() {
-    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+    local info
+    info=$(xwininfo -id "$1" 2>/dev/null) || return 1
+    grep -q 'Map State: IsViewable' <<<"$info"
+}
+
+# Sets X, Y, WIDTH and HEIGHT to the place and size of window $1 on the screen.
+window_geometry() {
+    local key value
+    while IFS='=' read -r key value; do
+        case $key in
+        X | Y | WIDTH | HEIGHT) printf -v "$key" '%s' "$value" ;;
+        esac
+    done < <(xdotool getwindowgeometry --shell "$1")
 }
 
 # Whether the window $1 gets a taskbar button: an ordinary window that is nobody's transient
@@ -105,29 +156,38 @@ in_taskbar() {
 # The tool's icon window inside the tray host, empty while it has not embedded.
 tray_icon_id() {
     local panel
-    panel=$(xdotool search --classname '^panel$' 2>/dev/null | head -n 1)
+    panel=$(xdotool search --classname '^panel$' 2>/dev/null | sed -n 1p)
     [ -n "$panel" ] || return 0
     xwininfo -tree -id "$panel" 2>/dev/null | awk '/"Quillstead"/ && !found { print $1; found = 1 }'
 }
 
+has_tray_icon() {
+    [ -n "$(tray_icon_id)" ]
+}
+
 wait_for_tray_icon() {
-    wait_until '[ -n "$(tray_icon_id)" ]' "${1:-10}" || fail "the tray icon did not embed"
+    wait_until "${1:-10}" has_tray_icon || fail "the tray icon did not embed"
     tray_icon_id
 }
 
 # Clicks mouse button $1 ($2 times, default once) in the middle of the tray icon.
 click_tray_icon() {
-    local X Y WIDTH HEIGHT SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$(tray_icon_id)")"
+    local X Y WIDTH HEIGHT
+    window_geometry "$(tray_icon_id)"
     xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click --repeat "${2:-1}" --delay 80 "$1"
 }
 
 # Records every top-level window that is shown or hidden from now on, so that a story can tell
 # what happened even to a window that was shown only briefly.
 watch_maps() {
-    xev -root -event substructure >"$WORK/maps.log" 2>&1 &
+    xev -root -event substructure -event property >"$WORK/maps.log" 2>&1 &
     pids+=($!)
-    sleep 0.3
+    # It listens once a change of a root property of ours shows in its output.
+    wait_until 10 xev_listens || fail "xev did not start"
+}
+
+xev_listens() {
+    xprop -root -f _QUILLSTEAD_TEST 8s -set _QUILLSTEAD_TEST 1 && file_has _QUILLSTEAD_TEST "$WORK/maps.log"
 }
 
 # The ordinary top-level windows shown since watch_maps, in order, as 0x... ids.
@@ -153,16 +213,25 @@ popup_menus() {
     icon=$(tray_icon_id)
     for w in $(xdotool search --onlyvisible --class quillstead 2>/dev/null); do
         [ "$(printf '0x%x' "$w")" = "$icon" ] && continue
-        if xwininfo -id "$w" | grep -q 'Override Redirect State: yes'; then echo "$w"; fi
+        if grep -q 'Override Redirect State: yes' <<<"$(xwininfo -id "$w")"; then echo "$w"; fi
     done
 }
 
-# Opens the tray menu with a right click and picks an item with the keys given.
+has_popup_menu() {
+    [ -n "$(popup_menus)" ]
+}
+
+# Opens the tray menu with a right click and picks an item with the keys given. A press that
+# comes right after a menu closed can be lost, so the click is tried again until the menu shows.
 tray_menu() {
-    click_tray_icon 3
-    wait_until '[ -n "$(popup_menus)" ]' 5 || fail "the tray menu did not open"
+    local try
+    for try in 1 2 3 4 5; do
+        click_tray_icon 3
+        wait_until 2 has_popup_menu && break
+    done
+    has_popup_menu || fail "the tray menu did not open"
     xdotool key "$@"
-    wait_until '[ -z "$(popup_menus)" ]' 5 || fail "the tray menu did not close"
+    wait_until 5 not has_popup_menu || fail "the tray menu did not close"
 }
 
 # Picks from the menu bar of window $1 with the keyboard: Alt opens the bar at its first menu,
@@ -198,12 +267,38 @@ write_settings() {
     done
 }
 
-# Clicks (button $3, default 1) at x $1, y $2 of the main window's client area, which starts
-# below its 19-pixel menu bar.
-click_client() {
-    local id
-    id=$(window_id Quillstead)
-    xdotool mousemove --window "$id" "$1" $(($2 + 19)) click "${3:-1}"
+# Where the controls are, as x and y inside their window: the main window's controls lie in its
+# client area below the 19-pixel menu bar, the editor's in Panel1 at 232,4 of that area, the
+# common settings in Panel2 at 8,192. lxEventList.N is line N of the event list, lxEventList.N.box
+# its check box; rbFileExists.N is the N-th button of the radio group.
+declare -A CONTROLS=(
+    [edEventName]="$((232 + 120)) $((19 + 4 + 22))"
+    [edFileName]="$((232 + 120)) $((19 + 4 + 78))"
+    [rbFileExists.0]="$((232 + 110)) $((19 + 4 + 112))"
+    [rbFileExists.1]="$((232 + 190)) $((19 + 4 + 112))"
+    [edPeriod]="$((232 + 100)) $((19 + 4 + 146))"
+    [cbMessageBox]="$((232 + 200)) $((19 + 4 + 146))"
+    [sbSave]="$((232 + 250)) $((19 + 4 + 248))"
+    [edLogName]="$((8 + 100)) $((19 + 192 + 30))"
+    [cbAutoTray]="$((8 + 20)) $((19 + 192 + 62))"
+    [sbStopPlay]="$((8 + 160)) $((19 + 192 + 60))"
+    # The notification window's Clear and the About box's OK.
+    [sbClearMsg]="30 14"
+    [sbOK]="157 188"
+)
+for line in 0 1 2 3 4 5 6 7 8 9; do
+    CONTROLS[lxEventList.$line]="80 $((19 + 11 + 13 * line))"
+    CONTROLS[lxEventList.$line.box]="16 $((19 + 11 + 13 * line))"
+done
+unset line
+
+# click_control NAME [BUTTON] [WINDOW]: clicks the control NAME of the CONTROLS table with mouse
+# button BUTTON (default 1) in WINDOW (default the main window).
+click_control() {
+    local place=${CONTROLS[$1]:-} window=${3:-${MAIN_WINDOW:-$(window_id Quillstead)}}
+    [ -n "$place" ] || fail "no place known for the control $1"
+    # shellcheck disable=SC2086 # the place is two numbers
+    xdotool mousemove --window "$window" $place click "${2:-1}"
 }
 
 # How many visible top-level windows have exactly the title $1.

@@ -11,11 +11,11 @@ id=$(wait_for_window Quillstead)
 # No window manager here: the window is the menu bar and the client area, 530 x 305; a frame of
 # 4-pixel borders and a 19-pixel caption makes the designed 538 x 332 around it.
 geometry=$(xdotool getwindowgeometry "$id")
-echo "$geometry" | grep -q "Geometry: 530x305" || fail "window size: $geometry"
+grep -q "Geometry: 530x305" <<<"$geometry" || fail "window size: $geometry"
 read -r screen_w screen_h < <(xdpyinfo | sed -n 's/ *dimensions: *\([0-9]*\)x\([0-9]*\) .*/\1 \2/p')
 left=$(((screen_w - 1) / 2 - 538 / 2))
 top=$(((screen_h - 1) / 2 - 332 / 2))
-echo "$geometry" | grep -q "Position: $left,$top " || fail "not centred at $left,$top: $geometry"
+grep -q "Position: $left,$top " <<<"$geometry" || fail "not centred at $left,$top: $geometry"
 
 # _MOTIF_WM_HINTS: flags, functions, decorations. Maximise is function bit 16, decoration bit 64.
 read -r _ functions decorations _ < <(xprop -id "$id" _MOTIF_WM_HINTS | sed 's/.*= //; s/,/ /g')
@@ -42,15 +42,17 @@ has_ink() {
 
 # "Period (m.)" sits at 8,140 in the editor panel, which starts at 232,4 below the menu bar.
 label="70x13+240+163"
+label_is_blue() {
+    shoot "$WORK/hovered.png" "$label" && has_ink "$WORK/hovered.png" blue
+}
+label_is_black() {
+    shoot "$WORK/left.png" "$label" && ! has_ink "$WORK/left.png" blue &&
+        has_ink "$WORK/left.png" black
+}
 xdotool mousemove $((left + 250)) $((top + 169))
-sleep 0.5
-shoot "$WORK/hovered.png" "$label"
-has_ink "$WORK/hovered.png" blue || fail "the label under the pointer is not blue"
+wait_until 10 label_is_blue || fail "the label under the pointer is not blue"
 xdotool mousemove 1 1
-sleep 0.5
-shoot "$WORK/left.png" "$label"
-! has_ink "$WORK/left.png" blue || fail "the label stays blue after the pointer left"
-has_ink "$WORK/left.png" black || fail "the label is not black after the pointer left"
+wait_until 10 label_is_black || fail "the label is not black again after the pointer left"
 
 shoot "$WORK/window.png"
 [ -z "${SCREENSHOT:-}" ] || cp "$WORK/window.png" "$SCREENSHOT"

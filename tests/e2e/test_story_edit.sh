@@ -9,22 +9,21 @@ mkdir -p "$WORK/share"
 
 start_xvfb
 start_app
-main=$(wait_for_window Quillstead 20)
+main=$(wait_for_main_window)
 [ ! -e "$settings" ] || fail "a first start wrote the settings file"
 
-# Panel1 (the editor) starts at 232,4 of the client area; each field's place is inside it.
 type_into() {
-    click_client "$1" "$2"
+    click_control "$1"
     xdotool key --clearmodifiers ctrl+a
-    xdotool type --delay 5 "$3"
+    xdotool type --delay 5 "$2"
 }
-click_client 30 11                                   # line 0 of the event list
-type_into $((232 + 120)) $((4 + 22)) "Nightly export missing"
-type_into $((232 + 120)) $((4 + 78)) "$WORK/share/daily.dat"
-click_client $((232 + 190)) $((4 + 112))             # "file absence"
-type_into $((232 + 100)) $((4 + 146)) "0"
-click_client $((232 + 250)) $((4 + 248))             # Save
-wait_until "[ -e '$settings' ]" 10 || fail "Save wrote no settings file"
+click_control lxEventList.0
+type_into edEventName "Nightly export missing"
+type_into edFileName "$WORK/share/daily.dat"
+click_control rbFileExists.1                         # "file absence"
+type_into edPeriod "0"
+click_control sbSave
+wait_until 10 test -e "$settings" || fail "Save wrote no settings file"
 wait_for_settled "$settings"
 
 expected="[Quillstead]
@@ -48,27 +47,30 @@ done
 
 # Arming it with the mouse: period 0 runs only beside a positive period, so a second saved
 # event with a period of 1 minute is armed too.
-click_client 30 $((11 + 13))                         # line 1
-type_into $((232 + 120)) $((4 + 22)) "Keeper"
-type_into $((232 + 120)) $((4 + 78)) "$WORK/share/keeper"
-type_into $((232 + 100)) $((4 + 146)) "1"
-click_client $((232 + 250)) $((4 + 248))
-wait_until "grep -qx 'Item0=Keeper' '$settings'" 10 || fail "the second Save was not written"
+click_control lxEventList.1
+type_into edEventName "Keeper"
+type_into edFileName "$WORK/share/keeper"
+type_into edPeriod "1"
+click_control sbSave
+wait_until 10 file_has '^Item0=Keeper$' "$settings" || fail "the second Save was not written"
 wait_for_settled "$settings"
 cp "$settings" "$WORK/saved.ini"
-click_client 16 $((11 + 13))                         # check box of line 1
-click_client 16 11                                   # check box of line 0
+click_control lxEventList.1.box
+click_control lxEventList.0.box
 log="$WORK/Quillstead"                               # an empty log name falls back to the title
-wait_until "grep -q ',Nightly export missing,Not found daily.dat' '$log'" 10 ||
+wait_until 10 file_has ',Nightly export missing,Not found daily\.dat' "$log" ||
     fail "the absence event did not log"
 cmp -s "$settings" "$WORK/saved.ini" || fail "arming changed the settings file"
 
 # Clear from the list's context menu, on the selected line 0.
-click_client 30 11
-click_client 30 11 3
-sleep 0.5
+slot0_is_empty() {
+    [ "$(sed -n '/^\[Event0\]$/{n;p;}' "$settings")" = Count=0 ]
+}
+click_control lxEventList.0
+click_control lxEventList.0 3
+wait_until 5 has_popup_menu || fail "the event list's context menu did not open"
 xdotool key --clearmodifiers Down Return
-wait_until "grep -A1 -x '\[Event0\]' '$settings' | grep -qx 'Count=0'" 10 ||
+wait_until 10 slot0_is_empty ||
     fail "Clear did not empty slot 0 in the settings file"
 wait_for_settled "$settings"
 ! grep -q "Nightly export" "$settings" || fail "the cleared event's lines survived"

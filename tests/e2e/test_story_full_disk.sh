@@ -20,26 +20,26 @@ cp "$disk/Quillstead.ini" "$WORK/before.ini"
 
 start_xvfb
 start_app
-main=$(wait_for_window Quillstead 20)
+main=$(wait_for_main_window)
 # Fill what is left of the disk.
 dd if=/dev/zero of="$disk/filler" bs=1k 2>/dev/null || true
 
-click_client 30 11
-click_client $((232 + 120)) $((4 + 22))
+click_control lxEventList.0
+click_control edEventName
 xdotool key --clearmodifiers End
 xdotool type --delay 5 " and returns"
-click_client $((232 + 250)) $((4 + 248))               # Save
-wait_until "[ \$(window_count Quillstead) -ge 2 ]" 10 || fail "no error box on a full disk"
+click_control sbSave
+wait_until 10 windows_titled at-least 2 Quillstead || fail "no error box on a full disk"
 cmp -s "$disk/Quillstead.ini" "$WORK/before.ini" || fail "the full disk damaged the settings file"
 [ -z "$(find "$disk" -mindepth 1 -not -name Quillstead.ini -not -name filler)" ] ||
     fail "a half-written file was left: $(ls -A "$disk")"
 
 rm -f "$disk/filler"
-box=$(xdotool search --onlyvisible --name '^Quillstead$' | grep -vx "$main" | head -n 1)
+box=$(xdotool search --onlyvisible --name '^Quillstead$' | grep -vx "$main" | sed -n 1p)
 xdotool windowfocus --sync "$box" key --clearmodifiers Return
-wait_until "[ \$(window_count Quillstead) -eq 1 ]" 10 || fail "the error box did not close"
-click_client $((232 + 250)) $((4 + 248))               # Save again
-wait_until "grep -qx 'Item0=Orders and returns' '$disk/Quillstead.ini'" 10 ||
+wait_until 10 windows_titled exactly 1 Quillstead || fail "the error box did not close"
+click_control sbSave                                    # again
+wait_until 10 file_has '^Item0=Orders and returns$' "$disk/Quillstead.ini" ||
     fail "the Save after freeing space was not written"
 
 xdotool windowfocus --sync "$main" key --clearmodifiers ctrl+q

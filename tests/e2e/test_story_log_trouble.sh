@@ -14,28 +14,31 @@ EVENTS
 inotifywait -q -m -e open --format '%e' "$WORK/export" >"$WORK/checks" 2>/dev/null &
 pids+=($!)
 checks() { wc -l <"$WORK/checks"; }
+checked_since() { [ "$(checks)" -ge "$1" ]; }
 
 start_xvfb
 start_app
 wait_for_window Quillstead 20 >/dev/null
-wait_until "[ -s '$WORK/logs/events.log' ]" 10 || fail "the event did not log"
+wait_until 10 test -s "$WORK/logs/events.log" || fail "the event did not log"
 grep -q ",Export missing,Not found daily.dat" "$WORK/logs/events.log" || fail "bad log line"
 
 rm -rf "$WORK/logs" "$WORK/out"
 mkdir "$WORK/out"
-wait_until "[ \$(window_count Quillstead) -ge 2 ]" 10 || fail "no error box for the missing folder"
+wait_until 10 windows_titled at-least 2 Quillstead || fail "no error box for the missing folder"
 seen=$(checks)
-wait_until "[ \$(checks) -ge $((seen + 5)) ]" 20 || fail "no check ran while the error box was open"
-[ "$(window_count Quillstead)" -eq 2 ] || fail "a failure that repeated opened a second error box"
+wait_until 20 checked_since $((seen + 5)) || fail "no check ran while the error box was open"
+windows_titled exactly 2 Quillstead || fail "a failure that repeated opened a second error box"
 [ ! -e "$WORK/out/ran" ] || fail "the command ran although the log write failed"
 
 mkdir "$WORK/logs"
-wait_until "[ -s '$WORK/logs/events.log' ] && [ -e '$WORK/out/ran' ]" 10 ||
-    fail "the firings did not go on behind the open error box"
-[ "$(window_count Quillstead)" -eq 2 ] || fail "the error box did not stay open"
+went_on() {
+    [ -s "$WORK/logs/events.log" ] && [ -e "$WORK/out/ran" ]
+}
+wait_until 10 went_on || fail "the firings did not go on behind the open error box"
+windows_titled exactly 2 Quillstead || fail "the error box did not stay open"
 box=$(xdotool search --onlyvisible --name '^Quillstead$' | tail -n 1)
 xdotool windowfocus --sync "$box" key --clearmodifiers Return
-wait_until "[ \$(window_count Quillstead) -eq 1 ]" 10 || fail "the error box did not close"
+wait_until 10 windows_titled exactly 1 Quillstead || fail "the error box did not close"
 kill -0 "$APP_PID" || fail "the tool ended"
 xdotool windowfocus --sync "$(window_id Quillstead)" key --clearmodifiers ctrl+q
 wait_for_exit 20

@@ -34,7 +34,7 @@ done
 
 # Clear (Alt+C) empties the list and closes the window; the one-shot event does not come back.
 xdotool windowfocus --sync "$notification" key --clearmodifiers alt+c
-wait_until "[ \$(window_count 'Quillstead event list') -eq 0 ]" 10 ||
+wait_until 10 windows_titled exactly 0 'Quillstead event list' ||
     fail "the notification window stayed open after Clear"
 sleep 2
 [ "$(wc -l <"$WORK/events.log")" -eq 2 ] || fail "the one-shot event fired again"

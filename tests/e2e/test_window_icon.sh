@@ -12,9 +12,10 @@ id=$(wait_for_window Quillstead 20)
 sizes=$(xprop -id "$id" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
 [ "$sizes" = "Icon (32 x 32) Icon (64 x 64) " ] || fail "window icons: $sizes"
 
-# The property as numbers: width, height, then one ARGB value a pixel, row by row.
+# The property as numbers: width, height, then one ARGB value a pixel, row by row. awk reads to
+# the end: head would close the pipe early and sed would die of SIGPIPE under pipefail.
 xprop -id "$id" -notype -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/^[^=]*= //; s/, /\n/g' |
-    head -n $((2 + 32 * 32)) >"$WORK/window.txt"
+    awk -v n=$((2 + 32 * 32)) 'NR <= n' >"$WORK/window.txt"
 {
     echo 32
     echo 32
