@@ -47,7 +47,7 @@ struct LoadRig : Rig
                     timers.setActive(false);
                     return;
                 }
-                checker.FileCheck(n);
+                monitor.checker().FileCheck(n);
             });
         }
     }
