@@ -296,7 +296,10 @@ bool TForm1::isChecked(int slot) const
 
 void TForm1::setChecked(int slot, bool checked)
 {
-    lxEventList->setChecked(slot, checked);
+    // Run here rather than through the list's report, so that an error of the reaction reaches
+    // the code that changed the mark (FileCheck, the start-up pass) unchanged.
+    if (lxEventList->setChecked(slot, checked) && m_stateChangeAttached)
+        lxEventListStateChange(slot);
 }
 
 int TForm1::selectedLine() const
@@ -316,6 +319,7 @@ void TForm1::attachStateChange()
     if (m_stateChangeAttached)
         return;
     m_stateChangeAttached = true;
+    // The user's changes: the list is their handler boundary.
     connect(lxEventList, &CheckListBox::stateChange, this, [this](int index) {
         catchAndReport([this, index] { lxEventListStateChange(index); });
     });
