@@ -1,13 +1,19 @@
 #include "EventLines.h"
 #include "NullSink.h"
 
+#include "platform/ErrorReport.h"
 #include "platform/LocaleTexts.h"
+#include "platform/TimerList.h"
+#include "ui/ErrorBox.h"
 #include "ui/uSettings.h"
 #include "ui/ufrmMsg.h"
 
 #include <QApplication>
 #include <QFrame>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSoundEffect>
 #include <QStandardPaths>
@@ -37,6 +43,7 @@ private Q_SLOTS:
     void clearEndsShowingAndEmptiesList();
     void scrollRangeFollowsWidestLine();
     void beepPlaysBundledSound();
+    void checksGoOnBehindTheWindowAndAnErrorBox();
 
 private:
     void define(int slot, const QString& name);
@@ -293,3 +300,96 @@ void NotificationTest::beepPlaysBundledSound()
 
 QTEST_MAIN(NotificationTest)
 #include "tst_notification.moc"
+
+// The events' own timers on the real event loop: with the window open and an error box over it,
+// another event is checked, the failure that repeats opens no second box, and once the log can
+// be written again a firing adds its line to the open window.
+void NotificationTest::checksGoOnBehindTheWindowAndAnErrorBox()
+{
+    fillRecord(Form1->eventTable().record(0),
+               EventLines{.name = QStringLiteral("Notifier"),
+                          .fileName = m_dir.filePath(QStringLiteral("missing.dat")),
+                          .checkMode = QStringLiteral("1"),
+                          .period = QStringLiteral("0"),
+                          .messageBox = QStringLiteral("1")});
+    fillRecord(Form1->eventTable().record(1),
+               EventLines{.name = QStringLiteral("Other"),
+                          .fileName = m_dir.filePath(QStringLiteral("never.dat"))});
+    const QString log = m_dir.filePath(QStringLiteral("events.log"));
+    Form1->edLogName->setText(log);
+    TimerList& timers = Form1->timerList();
+    int otherChecks = 0;
+    timers.setHandler(2, [&] {
+        ++otherChecks;
+        Form1->FileCheck(2);
+    });
+    int boxes = 0;
+    setErrorPresenter([&](const QString& text) {
+        ++boxes;
+        showErrorBox(text);
+    });
+    const auto presenter = qScopeGuard([] { setErrorPresenter(nullptr); });
+
+    // Each step waits for its condition from inside whatever window is open.
+    enum
+    {
+        WindowOpen,
+        BoxOpen,
+        ChecksBehind,
+        LineBehind,
+        Closing,
+        Done
+    } step = WindowOpen;
+    QMessageBox* box = nullptr;
+    int checksBefore = 0, linesBefore = 0;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto* modal = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        switch (step) {
+        case WindowOpen:
+            if (!frmMsg->isVisible())
+                return;
+            Form1->edLogName->setText(m_dir.filePath(QStringLiteral("gone/events.log")));
+            step = BoxOpen;
+            return;
+        case BoxOpen:
+            if (!modal || modal->objectName() != QLatin1String("ErrorBox"))
+                return;
+            box = modal;
+            checksBefore = otherChecks;
+            linesBefore = frmMsg->lxMsg->count();
+            step = ChecksBehind;
+            return;
+        case ChecksBehind:
+            if (otherChecks < checksBefore + 3)
+                return;
+            Form1->edLogName->setText(log);
+            step = LineBehind;
+            return;
+        case LineBehind:
+            if (frmMsg->lxMsg->count() < linesBefore + 2)
+                return;
+            QVERIFY(QApplication::activeModalWidget() == box);
+            box->accept();
+            step = Closing;
+            return;
+        case Closing:
+            if (modal)
+                return;
+            timers.setActive(false);
+            frmMsg->close();
+            step = Done;
+            return;
+        case Done:
+            return;
+        }
+    });
+    poll.start(10);
+    Form1->setChecked(0, true);
+    Form1->setChecked(1, true);
+    timers.setInterval(2, 300);
+
+    QTRY_VERIFY_WITH_TIMEOUT(step == Done && !frmMsg->isVisible(), 30000);
+    QCOMPARE(boxes, 1);
+    QCOMPARE(lines().mid(0, 2), (QStringList{"Notifier", "Notifier"}));
+}
