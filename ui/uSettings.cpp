@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSoundEffect>
@@ -504,8 +505,17 @@ void TForm1::RxLabel7MouseLeave(QLabel* label)
 void TForm1::mn1EventListClick()
 {
     // A firing that arrives while the window is open only adds its line: one modal loop at a time.
-    if (!frmMsg->isVisible())
-        frmMsg->exec();
+    // A window closed while work nested in its loop still runs has a showing that has not yet
+    // returned and cannot start another; it is shown again once that one returns.
+    if (m_msgShowing) {
+        m_msgShowAgain = m_msgShowAgain || !frmMsg->isVisible();
+    } else if (!frmMsg->isVisible()) {
+        const QScopedValueRollback showing(m_msgShowing, true);
+        do {
+            m_msgShowAgain = false;
+            frmMsg->exec();
+        } while (m_msgShowAgain);
+    }
     if (m_msgStaysOnTop)
         return;
     m_msgStaysOnTop = true;

@@ -38,6 +38,7 @@ private Q_SLOTS:
     void design();
     void firstNotificationShowsModally();
     void nestedNotificationAddsLineWithoutSecondLoop();
+    void closedWhileNestedWorkRunsShowsAgain();
     void linesStayNewestFirstAcrossShowings();
     void clearEndsShowingAndEmptiesList_data();
     void clearEndsShowingAndEmptiesList();
@@ -204,6 +205,28 @@ void NotificationTest::nestedNotificationAddsLineWithoutSecondLoop()
     QVERIFY(firstShowingWentOn);
     QVERIFY(onTopAtOnce);
     QCOMPARE(shownLines, (QStringList{"Second", "First"}));
+    QVERIFY(!frmMsg->isVisible());
+}
+
+// A firing nested in the window's loop, after the window was closed but before its showing has
+// returned, shows the window again once it has.
+void NotificationTest::closedWhileNestedWorkRunsShowsAgain()
+{
+    define(0, QStringLiteral("First"));
+    define(7, QStringLiteral("Second"));
+    QStringList shownAgain;
+    whileShown([&] {
+        frmMsg->close();
+        Form1->MessageShow(7);
+        whileShown([&] {
+            if (QApplication::activeModalWidget() == frmMsg.get())
+                shownAgain = lines();
+            frmMsg->close();
+        });
+    });
+    Form1->MessageShow(0);
+
+    QCOMPARE(shownAgain, (QStringList{"Second", "First"}));
     QVERIFY(!frmMsg->isVisible());
 }
 
