@@ -22,3 +22,9 @@ private:
     QString m_message;
     QByteArray m_utf8;
 };
+
+// An index outside a list, the event slots or the timer handles.
+inline Error listIndexError(int index)
+{
+    return Error(QStringLiteral("List index out of bounds (%1)").arg(index));
+}

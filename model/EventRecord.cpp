@@ -5,7 +5,7 @@
 void EventRecord::checkIndex(int index) const
 {
     if (index < 0 || index >= count())
-        throw Error(QStringLiteral("List index out of bounds (%1)").arg(index));
+        throw listIndexError(index);
 }
 
 QString EventRecord::line(int index) const

@@ -1,5 +1,6 @@
 #include "platform/TimerList.h"
 
+#include "model/Error.h"
 #include "platform/Application.h"
 #include "platform/ErrorReport.h"
 
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <stdexcept>
 
 TimerList::TimerList(Clock* clock, QObject* parent)
     : QObject(parent)
@@ -26,7 +26,7 @@ TimerList::~TimerList() = default;
 TimerList::Timer& TimerList::timer(int handle)
 {
     if (handle < 1 || handle > TimerCount)
-        throw std::out_of_range("timer handle");
+        throw listIndexError(handle);
     return m_timers[std::size_t(handle - 1)];
 }
 

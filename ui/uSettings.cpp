@@ -555,7 +555,7 @@ void TForm1::Viewlog1Click()
         return;
     }
     TfrmViewLog frmViewLog;
-    frmViewLog.setLines(readTextFileLines(fileName));
+    frmViewLog.openLog(fileName);
     frmViewLog.exec();
 }
 
