@@ -153,3 +153,29 @@ QByteArray TextFileLines::line(qsizetype row) const
     bytes.truncate(std::find_if(bytes.cbegin(), bytes.cend(), endsText) - bytes.cbegin());
     return bytes;
 }
+
+FileRead readRegularFile(const QString& fileName, QByteArray& bytes)
+{
+    bytes.clear();
+    const int fd =
+        ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? FileRead::Absent : FileRead::Unreadable;
+    struct stat status = {};
+    const bool ok = ::fstat(fd, &status) == 0;
+    if (!ok || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return ok ? FileRead::NotRegular : FileRead::Unreadable;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return FileRead::Unreadable;
+    }
+    bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        bytes.clear();
+        return FileRead::Unreadable;
+    }
+    return FileRead::Read;
+}

@@ -44,3 +44,15 @@ private:
     std::vector<qsizetype> m_wraps;
     qint64 m_end = 0;
 };
+
+// Reads a file whole when it is a regular file. It is opened without blocking and its type is
+// checked before any read, so a FIFO never blocks the caller and a device is never read without
+// end.
+enum class FileRead
+{
+    Read,
+    Absent,
+    NotRegular,
+    Unreadable
+};
+FileRead readRegularFile(const QString& fileName, QByteArray& bytes);

@@ -1,5 +1,7 @@
 #include "ui/EditButton.h"
 
+#include "ui/OneLineValidator.h"
+
 #include <QKeyEvent>
 #include <QStyle>
 #include <QToolButton>
@@ -14,6 +16,7 @@ EditButton::EditButton(const QPixmap& picture, QWidget* parent)
     m_button->setCursor(Qt::ArrowCursor);
     m_button->setAccessibleName(QStringLiteral("Select file"));
     setTextMargins(0, 0, ButtonWidth, 0);
+    setValidator(new OneLineValidator(this));
     connect(m_button, &QToolButton::clicked, this, &EditButton::buttonClick);
 }
 

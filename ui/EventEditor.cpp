@@ -6,6 +6,7 @@
 #include "ui/FileDialog.h"
 #include "ui/FlatButton.h"
 #include "ui/HoverLabel.h"
+#include "ui/OneLineValidator.h"
 #include "ui/Pictures.h"
 #include "ui/Placement.h"
 #include "ui/RadioGroup.h"
@@ -74,6 +75,7 @@ EventEditor::EventEditor(QWidget* parent)
     addLabel(QStringLiteral("RxLabel7"), QStringLiteral("Event name"), this, QRect(8, 16, 70, 13));
     edEventName = placed(new QLineEdit(this), QStringLiteral("edEventName"),
                          QStringLiteral("Event name"), QRect(80, 12, 201, 21));
+    edEventName->setValidator(new OneLineValidator(edEventName));
     connect(edEventName, &QLineEdit::textChanged, this, changed);
     cbAutoStart = checkBox(QStringLiteral("cbAutoStart"), QStringLiteral("Autostart"),
                            QRect(80, 40, 101, 21));

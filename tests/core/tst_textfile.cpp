@@ -1,3 +1,4 @@
+#include "SpecialFiles.h"
 #include "TestFiles.h"
 #include "monitor/EventLog.h"
 #include "platform/TextFile.h"
@@ -7,9 +8,7 @@
 #include <QTest>
 
 #include <grp.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -188,7 +187,6 @@ void TextFileTest::refusesUnreadableFile()
 {
     QFETCH(QString, kind);
     const QString name = m_dir.filePath(kind);
-    const QByteArray path = QFile::encodeName(name);
     const QString message = QStringLiteral("Cannot open file %1").arg(name);
     if (kind == QLatin1String("no read permission")) {
         QVERIFY(putFile(name, "secret\n"));
@@ -210,17 +208,8 @@ void TextFileTest::refusesUnreadableFile()
             QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
             return;
         }
-    } else if (kind == QLatin1String("socket")) {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        QVERIFY(fd >= 0);
-        sockaddr_un address = {};
-        address.sun_family = AF_UNIX;
-        QVERIFY(std::size_t(path.size()) < sizeof(address.sun_path));
-        std::copy(path.begin(), path.end(), address.sun_path);
-        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-        ::close(fd);
-    } else if (kind == QLatin1String("fifo")) {
-        QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+    } else if (kind != QLatin1String("missing")) {
+        QVERIFY(makeSpecialFile(kind, name));
     }
 
     QCOMPARE(errorOf([&] { TextFileLines{name}; }), message);
