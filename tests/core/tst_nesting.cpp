@@ -69,7 +69,7 @@ struct LoadRig : Rig
 
 // Checks nest inside the message passes of a firing and inside modal windows; under loads that
 // used to nest without end, the depth stays bounded and every armed event is checked in turn.
-class TestNesting : public QObject
+class NestingTest : public QObject
 {
     Q_OBJECT
 
@@ -187,5 +187,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNesting)
+QTEST_GUILESS_MAIN(NestingTest)
 #include "tst_nesting.moc"
