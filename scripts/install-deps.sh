@@ -3,12 +3,14 @@
 # Usage: scripts/install-deps.sh [--runtime-only]
 set -euo pipefail
 
-build=(cmake ninja-build g++ pkg-config clang-format qt6-base-dev qt6-multimedia-dev)
+build=(cmake ninja-build g++ pkg-config clang-format qt6-base-dev qt6-multimedia-dev libxcb1-dev
+       qt6-svg-dev)
 runtime=(gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-alsa
          gstreamer1.0-pulseaudio)
 testing=(xvfb xauth xdotool x11-utils imagemagick trayer fonts-dejavu-core fuse3 python3-fusepy
          pulseaudio pulseaudio-utils sox desktop-file-utils clang libclang-rt-14-dev
-         procps dpkg-dev file debootstrap inotify-tools)
+         procps dpkg-dev file debootstrap openbox tint2 xfwm4 weston xwayland qt6-wayland
+         lintian appstream devscripts dbus-daemon dbus-bin python3-gi inotify-tools)
 
 packages=("${build[@]}" "${runtime[@]}")
 [ "${1:-}" = "--runtime-only" ] || packages+=("${testing[@]}")
