@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QScopedValueRollback>
+#include <QThread>
 
 #include <cstdio>
 #include <map>
@@ -12,6 +14,14 @@
 #include <unistd.h>
 
 namespace {
+// The event-loop depth of the innermost message pass in progress on the GUI thread, or -1.
+int passLevel = -1;
+
+int loopLevel()
+{
+    return QThread::currentThread()->loopLevel();
+}
+
 int g_heldDepth = 0;
 struct Held
 {
@@ -40,6 +50,7 @@ void endSpan()
 
 void processPendingMessages()
 {
+    const QScopedValueRollback mark(passLevel, loopLevel());
     // The checks after the pass share a listing again, but none taken before it.
     const bool inSpan = g_span != 0;
     endSpan();
@@ -126,4 +137,9 @@ int onListingSpanEnd(std::function<void()> callback)
 void removeListingSpanEnd(int id)
 {
     g_spanEnd.erase(id);
+}
+
+int messagePassLevel()
+{
+    return passLevel >= 0 && passLevel == loopLevel() ? passLevel : -1;
 }

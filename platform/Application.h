@@ -56,3 +56,7 @@ std::uint64_t currentListingSpan();
 // Called whenever a span closes, to let go of what the span kept; the returned id removes it.
 int onListingSpanEnd(std::function<void()> callback);
 void removeListingSpanEnd(int id);
+
+// While the caller runs inside processPendingMessages with no event loop (a modal window) started
+// since: the depth of event loops at which that pass runs. Otherwise -1.
+int messagePassLevel();

@@ -10,7 +10,7 @@ runtime=(gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-alsa
 testing=(xvfb xauth xdotool x11-utils imagemagick trayer fonts-dejavu-core fuse3 python3-fusepy
          pulseaudio pulseaudio-utils sox desktop-file-utils clang libclang-rt-14-dev
          procps dpkg-dev file debootstrap openbox tint2 xfwm4 weston xwayland qt6-wayland
-         lintian appstream devscripts dbus-daemon dbus-bin python3-gi)
+         lintian appstream devscripts dbus-daemon dbus-bin python3-gi inotify-tools)
 
 packages=("${build[@]}" "${runtime[@]}")
 [ "${1:-}" = "--runtime-only" ] || packages+=("${testing[@]}")
