@@ -39,44 +39,6 @@ bool isDotEntry(const char* name)
     return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
 }
 
-<<<<<<< HEAD
-// The median of runs timed calls of step, after one untimed call to warm the caches; prepare
-// runs untimed before each call.
-// The process's CPU time, every thread's, in milliseconds.
-double cpuNowMs()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-double wallNowMs()
-{
-    return std::chrono::duration<double, std::milli>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// The median of runs timings of step, after one run to warm up; wall-clock time by default.
-double medianMs(
-    int runs, const std::function<void()>& step, const std::function<void()>& prepare = [] {},
-    double (*now)() = wallNowMs)
-{
-    prepare();
-    step();
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        prepare();
-        const double start = now();
-        step();
-        times.push_back(now() - start);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-=======
->>>>>>> main
 // A folder of count empty files, made once and reused while it holds that many.
 void ensureFolder(const std::string& folder, int count)
 {

@@ -137,8 +137,9 @@ bool rewriteInPlace(const QByteArray& target, const QByteArray& bytes)
     struct stat status = {};
     bool ok = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
     if (ok && !bytes.isEmpty() && ::posix_fallocate(fd, 0, off_t(bytes.size())) != 0) {
-        // A reservation that failed part-way may have grown the file.
-        (void)::ftruncate(fd, status.st_size);
+        // A reservation that failed part-way may have grown the file; nothing more can be done
+        // when even cutting it back fails.
+        [[maybe_unused]] const int cut = ::ftruncate(fd, status.st_size);
         ok = false;
     }
     ok = ok && writeAll(fd, bytes) && ::ftruncate(fd, off_t(bytes.size())) == 0 &&
