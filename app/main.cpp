@@ -1,6 +1,7 @@
 #include "platform/Application.h"
 #include "platform/ErrorReport.h"
 #include "ui/ErrorBox.h"
+#include "ui/Translations.h"
 #include "ui/TrayIcon.h"
 #include "ui/uSettings.h"
 #include "ui/ufrmMsg.h"
@@ -10,6 +11,7 @@
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    installTranslators(application);
     // No display name: the platform would append it to every window's caption.
     QApplication::setApplicationName(ApplicationTitle);
     QApplication::setDesktopFileName(QStringLiteral("quillstead"));

@@ -3,8 +3,9 @@
 # Usage: scripts/install-deps.sh [--runtime-only]
 set -euo pipefail
 
-build=(cmake ninja-build g++ pkg-config clang-format qt6-base-dev qt6-multimedia-dev)
-runtime=(gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-alsa
+build=(cmake ninja-build g++ pkg-config clang-format qt6-base-dev qt6-multimedia-dev
+       qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools)
+runtime=(qt6-translations-l10n gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-alsa
          gstreamer1.0-pulseaudio)
 testing=(xvfb xauth xdotool x11-utils imagemagick trayer fonts-dejavu-core
          pulseaudio pulseaudio-utils sox desktop-file-utils clang libclang-rt-14-dev

@@ -1,0 +1,236 @@
+#include "MainWindowFixture.h"
+#include "ui/Translations.h"
+#include "ui/uAbout.h"
+#include "ui/uSettings.h"
+#include "ui/uViewLog.h"
+#include "ui/ufrmMsg.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTest>
+#include <QTranslator>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Every text a window shows or a screen reader reads, by the path of object names that leads
+// to it, so the same text can be found again in another language.
+QMap<QString, QString> textsOf(QWidget* window)
+{
+    QMap<QString, QString> texts;
+    texts.insert(QStringLiteral("title"), window->windowTitle());
+    const auto add = [&texts](const QObject* object, const QString& kind, const QString& text) {
+        if (!text.isEmpty())
+            texts.insert(object->objectName() + QLatin1Char('.') + kind, text);
+    };
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        add(widget, QStringLiteral("accessibleName"), widget->accessibleName());
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            add(widget, QStringLiteral("text"), label->text());
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            add(widget, QStringLiteral("text"), button->text());
+        if (auto* group = qobject_cast<QGroupBox*>(widget))
+            add(widget, QStringLiteral("title"), group->title());
+        if (auto* menu = qobject_cast<QMenu*>(widget))
+            add(widget, QStringLiteral("title"), menu->title());
+    }
+    for (QAction* action : window->findChildren<QAction*>())
+        add(action, QStringLiteral("text"), action->text());
+    return texts;
+}
+
+int captionWidth(const QWidget* widget, const QString& text)
+{
+    return widget->fontMetrics().size(Qt::TextShowMnemonic, text).width();
+}
+
+// The captions that need more room than their control has, each with both widths.
+QStringList overflowsOf(QWidget* window)
+{
+    QStringList overflows;
+    const auto check = [&overflows](const QWidget* widget, const QString& text, int available) {
+        const int needed = captionWidth(widget, text);
+        if (needed > available)
+            overflows.append(QStringLiteral("%1 \"%2\": %3 px for %4")
+                                 .arg(widget->objectName(), text)
+                                 .arg(needed)
+                                 .arg(available));
+    };
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (widget->inherits("QMenu"))
+            continue;
+        const QStyle* style = widget->style();
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            if (!label->wordWrap() && !label->text().isEmpty())
+                check(label, label->text(), label->contentsRect().width());
+        } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+            check(box, box->text(),
+                  box->width() - style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box) -
+                      style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, box));
+        } else if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
+            check(radio, radio->text(),
+                  radio->width() -
+                      style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, radio) -
+                      style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, radio));
+        } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            if (!button->text().isEmpty() && button->sizeHint().width() > button->width())
+                overflows.append(QStringLiteral("%1 \"%2\": %3 px for %4")
+                                     .arg(button->objectName(), button->text())
+                                     .arg(button->sizeHint().width())
+                                     .arg(button->width()));
+        } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+            check(group, group->title(), group->width() - 16);
+        } else if (auto* bar = qobject_cast<QMenuBar*>(widget)) {
+            if (bar->sizeHint().width() > window->width())
+                overflows.append(QStringLiteral("menu bar: %1 px for %2")
+                                     .arg(bar->sizeHint().width())
+                                     .arg(window->width()));
+        }
+    }
+    return overflows;
+}
+
+} // namespace
+
+class TranslationsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { m_window.initTestCase(); }
+    void init() { m_window.init(); }
+    void cleanup();
+    void captionsFitTheirControls_data();
+    void captionsFitTheirControls();
+    void everyTextIsTranslated_data();
+    void everyTextIsTranslated();
+    void englishAndCLoadNothing_data();
+    void englishAndCLoadNothing();
+
+private:
+    // Builds the window named by kind, with the language's catalogue installed while it is built.
+    std::unique_ptr<QWidget> build(const QString& kind, const QString& language);
+
+    MainWindowFixture m_window;
+    std::unique_ptr<QTranslator> m_translator;
+};
+
+void TranslationsTest::cleanup()
+{
+    if (m_translator)
+        QCoreApplication::removeTranslator(m_translator.get());
+    m_translator.reset();
+    m_window.cleanup();
+}
+
+std::unique_ptr<QWidget> TranslationsTest::build(const QString& kind, const QString& language)
+{
+    if (!language.isEmpty()) {
+        m_translator = std::make_unique<QTranslator>();
+        const QString catalogue = QStringLiteral(":/translations/quillstead_%1.qm").arg(language);
+        if (!m_translator->load(catalogue))
+            qFatal("no catalogue %s", qPrintable(catalogue));
+        QCoreApplication::installTranslator(m_translator.get());
+    }
+    // The fixture's window was built in English; this one is built in the language.
+    m_window.form.reset();
+    std::unique_ptr<QWidget> window;
+    if (kind == u"main")
+        window = std::make_unique<TForm1>();
+    else if (kind == u"notification")
+        window = std::make_unique<TfrmMsg>();
+    else if (kind == u"viewer")
+        window = std::make_unique<TfrmViewLog>();
+    else
+        window = std::make_unique<TAboutBox>();
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        qFatal("the %s window did not show", qPrintable(kind));
+    return window;
+}
+
+static void windowRows(const QStringList& languages)
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("kind");
+    for (const QString& language : languages) {
+        for (const char* kind : {"main", "notification", "viewer", "about"}) {
+            QTest::addRow("%s %s", language.isEmpty() ? "en" : qPrintable(language), kind)
+                << language << QString::fromLatin1(kind);
+        }
+    }
+}
+
+void TranslationsTest::captionsFitTheirControls_data()
+{
+    windowRows({QString(), QStringLiteral("de"), QStringLiteral("ru")});
+}
+
+void TranslationsTest::captionsFitTheirControls()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, kind);
+    const std::unique_ptr<QWidget> window = build(kind, language);
+    const QStringList overflows = overflowsOf(window.get());
+    QVERIFY2(overflows.isEmpty(), qPrintable(overflows.join(QLatin1Char('\n'))));
+}
+
+void TranslationsTest::everyTextIsTranslated_data()
+{
+    windowRows({QStringLiteral("de"), QStringLiteral("ru")});
+}
+
+void TranslationsTest::everyTextIsTranslated()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, kind);
+    const QMap<QString, QString> english = textsOf(build(kind, QString()).get());
+    const QMap<QString, QString> translated = textsOf(build(kind, language).get());
+    // Names and words that read the same in every language.
+    const QStringList same = {QStringLiteral("Quillstead"), QStringLiteral("&OK"),
+                              QStringLiteral("OK"), QStringLiteral("Autostart")};
+    QStringList untranslated;
+    for (auto text = english.cbegin(); text != english.cend(); ++text) {
+        if (!same.contains(text.value()) && translated.value(text.key()) == text.value())
+            untranslated.append(text.key() + QStringLiteral(": ") + text.value());
+    }
+    QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(QLatin1Char('\n'))));
+}
+
+void TranslationsTest::englishAndCLoadNothing_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("cancel");
+    QTest::addColumn<bool>("translated");
+    QTest::newRow("C") << QStringLiteral("C") << QStringLiteral("Cancel") << false;
+    QTest::newRow("en_US") << QStringLiteral("en_US") << QStringLiteral("Cancel") << false;
+    QTest::newRow("en_GB") << QStringLiteral("en_GB") << QStringLiteral("Cancel") << false;
+    QTest::newRow("de_DE") << QStringLiteral("de_DE") << QStringLiteral("Abbrechen") << true;
+    QTest::newRow("de_AT") << QStringLiteral("de_AT") << QStringLiteral("Abbrechen") << true;
+    QTest::newRow("ru_RU") << QStringLiteral("ru_RU") << QStringLiteral("Отмена") << true;
+}
+
+void TranslationsTest::englishAndCLoadNothing()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, cancel);
+    QFETCH(bool, translated);
+    installTranslators(*QCoreApplication::instance(), QLocale(locale));
+    const QString title = QCoreApplication::translate("TfrmMsg", "Quillstead event list");
+    const QString button = QCoreApplication::translate("QPlatformTheme", "Cancel");
+    // Destroying a translator takes it out of the application.
+    qDeleteAll(QCoreApplication::instance()->findChildren<QTranslator*>());
+    QCOMPARE(title != QStringLiteral("Quillstead event list"), translated);
+    QCOMPARE(button, cancel);
+}
+
+QTEST_MAIN(TranslationsTest)
+#include "tst_translations.moc"
