@@ -1,7 +1,7 @@
 #include "config/Settings.h"
 
 #include "model/EventTable.h"
-#include "monitor/MainView.h"
+#include "model/MainView.h"
 #include "platform/Application.h"
 #include "platform/ProfileFile.h"
 

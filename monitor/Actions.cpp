@@ -1,7 +1,7 @@
 #include "monitor/Actions.h"
 
 #include "model/EventTable.h"
-#include "monitor/MainView.h"
+#include "model/MainView.h"
 #include "platform/Application.h"
 #include "platform/Command.h"
 #include "platform/MediaPlayer.h"
@@ -15,7 +15,7 @@ Actions::Actions(EventTable& table, MainView& view, MediaPlayer& player)
 {
 }
 
-void Actions::Sound(int slot)
+void Actions::playSound(int slot)
 {
     const QString playName = m_table.record(slot).line(Field::PlayName);
     if (playName.isEmpty())
@@ -30,14 +30,14 @@ void Actions::Sound(int slot)
     }
 }
 
-void Actions::Command(int slot)
+void Actions::runCommand(int slot)
 {
     const QString action = m_table.record(slot).line(Field::Action);
     if (!action.isEmpty())
         startCommand(action);
 }
 
-void Actions::Notification(int slot)
+void Actions::showNotification(int slot)
 {
     if (m_table.record(slot).line(Field::MessageBox) != u"1")
         return;

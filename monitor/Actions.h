@@ -13,9 +13,9 @@ public:
     // Each runs only when its line of the slot's record asks for it, reading the line when it
     // runs. The sound swallows its errors, closing the player; a command that cannot start is
     // ignored.
-    void Sound(int slot);
-    void Command(int slot);
-    void Notification(int slot);
+    void playSound(int slot);
+    void runCommand(int slot);
+    void showNotification(int slot);
 
 private:
     EventTable& m_table;

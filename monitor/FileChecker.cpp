@@ -1,10 +1,10 @@
 #include "monitor/FileChecker.h"
 
 #include "model/EventTable.h"
+#include "model/MainView.h"
 #include "monitor/Actions.h"
 #include "monitor/EventEnumeration.h"
 #include "monitor/EventLog.h"
-#include "monitor/MainView.h"
 #include "monitor/Wildcard.h"
 #include "platform/Application.h"
 #include "platform/LocaleTexts.h"
@@ -14,19 +14,12 @@
 
 #include <string>
 
-namespace {
-constexpr int AnimationMs = 1000;
-} // namespace
-
 FileChecker::FileChecker(EventTable& table, MainView& view, TimerList& timers, Actions& actions)
     : m_table(table)
     , m_view(view)
     , m_timers(timers)
     , m_actions(actions)
 {
-    m_timers.setInterval(TimerList::AnimAteTimerHandle, AnimationMs);
-    m_timers.setCycled(TimerList::AnimAteTimerHandle, false);
-    m_timers.setHandler(TimerList::AnimAteTimerHandle, [this] { AnimAteTimerTimer(); });
 }
 
 void FileChecker::FileCheck(int n)
@@ -57,9 +50,9 @@ void FileChecker::FileCheck(int n)
     WriteLog(n);
     processPendingMessages();
     // Each step reads its own line and runs only when the line asks for it.
-    m_actions.Sound(s);
-    m_actions.Command(s);
-    m_actions.Notification(s);
+    m_actions.playSound(s);
+    m_actions.runCommand(s);
+    m_actions.showNotification(s);
 }
 
 void FileChecker::WriteLog(int n)

@@ -9,8 +9,6 @@ class TimerList;
 class FileChecker
 {
 public:
-    // Binds the animation timer's handler to AnimAteTimerTimer and makes that timer a one-shot
-    // of one second.
     FileChecker(EventTable& table, MainView& view, TimerList& timers, Actions& actions);
 
     // Lets the next check start the tray animation; set at start-up and when an animation ends.

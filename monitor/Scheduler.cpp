@@ -1,8 +1,8 @@
 #include "monitor/Scheduler.h"
 
 #include "model/EventTable.h"
+#include "model/MainView.h"
 #include "monitor/FileChecker.h"
-#include "monitor/MainView.h"
 #include "platform/MediaPlayer.h"
 #include "platform/TimerList.h"
 
@@ -17,8 +17,6 @@ Scheduler::Scheduler(EventTable& table, MainView& view, TimerList& timers, Media
     , m_player(player)
     , m_checker(checker)
 {
-    for (int n = 1; n <= EventTable::SlotCount; ++n)
-        m_timers.setHandler(n, [this, n] { TimerEventTimer(n); });
 }
 
 void Scheduler::FillTimer(int slot)

@@ -13,7 +13,6 @@ class TimerList;
 class Scheduler
 {
 public:
-    // Binds the ten event timers' handlers to TimerEventTimer.
     Scheduler(EventTable& table, MainView& view, TimerList& timers, MediaPlayer& player,
               FileChecker& checker);
 

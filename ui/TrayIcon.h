@@ -6,8 +6,8 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-// The tool's icon in the notification area. While Animated it steps through Icons every
-// Interval milliseconds; otherwise it shows Icon.
+// The tool's icon in the notification area. While animated it steps through the animation
+// icons every interval() milliseconds; otherwise it shows the normal icon.
 class TrayIcon : public QSystemTrayIcon
 {
     Q_OBJECT

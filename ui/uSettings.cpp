@@ -7,13 +7,12 @@
 #include "ui/CheckListBox.h"
 #include "ui/DesignFont.h"
 #include "ui/EditButton.h"
-#include "ui/FileDialog.h"
+#include "ui/EventEditor.h"
 #include "ui/FlatButton.h"
 #include "ui/FlatMenuStyle.h"
 #include "ui/HoverLabel.h"
 #include "ui/Pictures.h"
-#include "ui/RadioGroup.h"
-#include "ui/SpinEdit.h"
+#include "ui/Placement.h"
 #include "ui/TrayIcon.h"
 #include "ui/uAbout.h"
 #include "ui/uViewLog.h"
@@ -28,7 +27,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QRadioButton>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSoundEffect>
@@ -37,11 +35,10 @@
 
 #include <cstdio>
 
-TForm1::TForm1(QWidget* parent)
+TForm1::TForm1(Clock* clock, QWidget* parent)
     : QMainWindow(parent)
-    , m_actions(m_table, *this, m_mediaPlayer)
-    , m_checker(m_table, *this, m_timerList, m_actions)
-    , m_scheduler(m_table, *this, m_timerList, m_mediaPlayer, m_checker)
+    , m_timerList(clock)
+    , m_monitor(m_table, *this, m_timerList, m_mediaPlayer)
     , m_settings(m_table, *this)
 {
     setObjectName(QStringLiteral("Form1"));
@@ -49,10 +46,9 @@ TForm1::TForm1(QWidget* parent)
     m_timerList.setObjectName(QStringLiteral("TimerList"));
     m_mediaPlayer.setObjectName(QStringLiteral("MediaPlayer"));
 
-    // The start-up timer counts from the building of the window.
-    m_timerList.setHandler(TimerList::StartTimerHandle, [this] { StartTimerTimer(); });
-    m_timerList.setInterval(TimerList::StartTimerHandle, 500);
-    m_timerList.setCycled(TimerList::StartTimerHandle, false);
+    // The start-up timer counts from the building of the window; its pass waits for the
+    // creation sequence however long that takes.
+    m_monitor.holdStartPass();
     m_timerList.setEnabled(TimerList::StartTimerHandle, true);
 
     buildWindow();
@@ -62,10 +58,9 @@ TForm1::TForm1(QWidget* parent)
     catchAndReport([this] { FormCreate(); });
     if (selectedLine() < 0)
         selectLine(0);
-    m_created = true;
     // A start-up timer that fell due during the reading runs once the event loop is entered,
     // when the window is shown and the notification window exists.
-    if (m_startPassPending)
+    if (m_monitor.releaseStartPass())
         QTimer::singleShot(0, this, [this] { catchAndReport([this] { StartTimerTimer(); }); });
 }
 
@@ -86,19 +81,6 @@ constexpr int MenuBarHeight = 19;
 constexpr int ClientWidth = OuterWidth - 2 * FrameBorder;
 constexpr int ClientHeight = OuterHeight - 2 * FrameBorder - CaptionHeight - MenuBarHeight;
 
-const QColor HoverColour = Qt::blue;
-const QColor ModifiedColour = Qt::blue;
-
-template <typename Widget>
-Widget* placed(Widget* widget, const QString& name, const QString& accessibleName,
-               const QRect& place)
-{
-    widget->setObjectName(name);
-    widget->setAccessibleName(accessibleName);
-    widget->setGeometry(place);
-    return widget;
-}
-
 // A slot that runs a handler of the window and reports whatever escapes it.
 auto reporting(TForm1* form, void (TForm1::*handler)())
 {
@@ -109,33 +91,8 @@ QFrame* panel(const QString& name, const QString& accessibleName, QFrame::Shape 
               QFrame::Shadow shadow, QWidget* parent, const QRect& place)
 {
     auto* frame = placed(new QFrame(parent), name, accessibleName, place);
-    frame->setFrameShape(shape);
-    frame->setFrameShadow(shadow);
-    frame->setLineWidth(1);
-    frame->setMidLineWidth(0);
+    setPanelEdge(frame, shape, shadow);
     return frame;
-}
-
-void setCaptionLook(QWidget* widget, bool bold, const QColor& colour)
-{
-    QFont font = widget->font();
-    font.setBold(bold);
-    widget->setFont(font);
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::ButtonText, colour);
-    widget->setPalette(palette);
-}
-
-void setTextColour(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    widget->setPalette(palette);
-}
-
-const char* flag(bool checked)
-{
-    return checked ? "1" : "0";
 }
 
 } // namespace
@@ -163,21 +120,10 @@ void TForm1::buildWindow()
     buildMenus();
 
     // The tab order runs through the editor, then the common settings, then the list.
-    QWidget* const tabOrder[] = {edEventName,
-                                 cbAutoStart,
-                                 cbCycled,
-                                 edFileName,
-                                 rbFileExists->item(0),
-                                 rbFileExists->item(1),
-                                 edPeriod,
-                                 cbMessageBox,
-                                 edPlayName,
-                                 edAction,
-                                 edLogName,
-                                 cbAutoTray,
-                                 lxEventList};
-    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
-        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    QList<QWidget*> tabOrder = Panel1->tabOrder();
+    tabOrder << edLogName << cbAutoTray << lxEventList;
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
     lxEventList->setFocus();
 
     // A selection made by the user is the list's click; one made by code runs nothing.
@@ -198,86 +144,19 @@ void TForm1::buildWindow()
         move(screen->geometry().center() - QPoint(OuterWidth / 2, OuterHeight / 2));
 }
 
-HoverLabel* TForm1::addLabel(const QString& name, const QString& caption, QWidget* parent,
-                             const QRect& place)
-{
-    auto* label = placed(new HoverLabel(caption, parent), name, caption, place);
-    connect(label, &HoverLabel::mouseEnter, this, [this, label] { RxLabel7MouseEnter(label); });
-    connect(label, &HoverLabel::mouseLeave, this, [this, label] { RxLabel7MouseLeave(label); });
-    return label;
-}
-
 void TForm1::buildEditor()
 {
-    Panel1 = panel(QStringLiteral("Panel1"), QStringLiteral("Event editor"), QFrame::Box,
-                   QFrame::Sunken, centralWidget(), QRect(232, 4, 293, 273));
-    const auto changed = reporting(this, &TForm1::edEventNameChange);
-    const auto checkBox = [this, &changed](const QString& name, const QString& caption,
-                                           const QRect& place) {
-        auto* box = placed(new QCheckBox(caption, Panel1), name, caption, place);
-        connect(box, &QCheckBox::toggled, this, changed);
-        return box;
-    };
-    const auto picker = [this, &changed](const QString& name, const QString& caption,
-                                         const QRect& place, void (TForm1::*buttonClick)()) {
-        auto* field = placed(new EditButton(openFolderPicture(), Panel1), name, caption, place);
-        connect(field, &QLineEdit::textChanged, this, changed);
-        connect(field, &EditButton::buttonClick, this, reporting(this, buttonClick));
-        return field;
-    };
-
-    addLabel(QStringLiteral("RxLabel7"), QStringLiteral("Event name"), Panel1,
-             QRect(8, 16, 70, 13));
-    edEventName = placed(new QLineEdit(Panel1), QStringLiteral("edEventName"),
-                         QStringLiteral("Event name"), QRect(80, 12, 201, 21));
-    connect(edEventName, &QLineEdit::textChanged, this, changed);
-    cbAutoStart = checkBox(QStringLiteral("cbAutoStart"), QStringLiteral("Autostart"),
-                           QRect(80, 40, 101, 21));
-    cbCycled =
-        checkBox(QStringLiteral("cbCycled"), QStringLiteral("Cycle"), QRect(184, 40, 101, 21));
-
-    addLabel(QStringLiteral("RxLabel3"), QStringLiteral("Filename"), Panel1, QRect(8, 72, 70, 13));
-    edFileName = picker(QStringLiteral("edFileName"), QStringLiteral("Filename"),
-                        QRect(80, 68, 201, 21), &TForm1::edFileNameButtonClick);
-    rbFileExists = placed(
-        new RadioGroup(QStringLiteral("Checking"),
-                       {QStringLiteral("file existence"), QStringLiteral("file absence")}, Panel1),
-        QStringLiteral("rbFileExists"), QStringLiteral("Checking"), QRect(80, 92, 201, 35));
-    rbFileExists->setItemIndex(0);
-    connect(rbFileExists, &RadioGroup::click, this, changed);
-
-    addLabel(QStringLiteral("RxLabel4"), QStringLiteral("Period (m.)"), Panel1,
-             QRect(8, 140, 70, 13));
-    edPeriod = placed(new SpinEdit(Panel1), QStringLiteral("edPeriod"),
-                      QStringLiteral("Period (m.)"), QRect(80, 136, 65, 21));
-    edPeriod->setAlignment(Qt::AlignCenter);
-    connect(edPeriod, &QLineEdit::textChanged, this, changed);
-    cbMessageBox = checkBox(QStringLiteral("cbMessageBox"), QStringLiteral("Message box"),
-                            QRect(184, 136, 101, 21));
-
-    addLabel(QStringLiteral("RxLabel1"), QStringLiteral("Play"), Panel1, QRect(8, 172, 70, 13));
-    edPlayName = picker(QStringLiteral("edPlayName"), QStringLiteral("Play"),
-                        QRect(80, 168, 201, 21), &TForm1::edPlayNameButtonClick);
-    addLabel(QStringLiteral("RxLabel5"), QStringLiteral("Execute"), Panel1, QRect(8, 204, 70, 13));
-    edAction = picker(QStringLiteral("edAction"), QStringLiteral("Execute"),
-                      QRect(80, 200, 201, 21), &TForm1::edActionButtonClick);
-
-    addLabel(QStringLiteral("RxLabel2"), QStringLiteral("Latest check"), Panel1,
-             QRect(8, 244, 74, 13));
-    lbLastCheck =
-        addLabel(QStringLiteral("lbLastCheck"), QString(), Panel1, QRect(84, 244, 73, 13));
-    lbLastCheck->setAccessibleName(QStringLiteral("Latest check time"));
-
-    sbSave = placed(new FlatButton(QStringLiteral("&Save"), diskettePicture(), 8, Panel1),
-                    QStringLiteral("sbSave"), QStringLiteral("Save"), QRect(212, 236, 69, 25));
-    connect(sbSave, &QAbstractButton::clicked, this, reporting(this, &TForm1::sbSaveClick));
+    Panel1 = new EventEditor(centralWidget());
+    connect(Panel1, &EventEditor::saveClicked, this, reporting(this, &TForm1::sbSaveClick));
 }
 
 void TForm1::buildCommonSettings()
 {
     Panel2 = panel(QStringLiteral("Panel2"), QStringLiteral("Common settings"), QFrame::Box,
                    QFrame::Sunken, centralWidget(), QRect(8, 192, 217, 85));
-    addLabel(QStringLiteral("RxLabel6"), QStringLiteral("Log file"), Panel2, QRect(8, 4, 197, 13))
+    Panel1
+        ->addLabel(QStringLiteral("RxLabel6"), QStringLiteral("Log file"), Panel2,
+                   QRect(8, 4, 197, 13))
         ->setAlignment(Qt::AlignCenter);
 
     auto* logName = placed(new EditButton(openFolderPicture(), Panel2), QStringLiteral("edLogName"),
@@ -370,7 +249,7 @@ void TForm1::FormCreate()
 {
     for (int slot = 0; slot < EventTable::SlotCount; ++slot)
         lxEventList->addLine(QString());
-    m_checker.AnimationArmed = true;
+    m_monitor.checker().AnimationArmed = true;
     processPendingMessages();
     LoadIni(true);
     processPendingMessages();
@@ -381,13 +260,7 @@ void TForm1::FormCreate()
 
 void TForm1::StartTimerTimer()
 {
-    // The pass reads every record, so it waits for the creation sequence however long it takes.
-    if (!m_created) {
-        m_startPassPending = true;
-        return;
-    }
-    m_startPassPending = false;
-    m_scheduler.StartTimerTimer();
+    m_monitor.StartTimerTimer();
 }
 
 // exit() rather than quit(): quit() would first ask every window to close, and a window may
@@ -478,7 +351,7 @@ void TForm1::setAutoTray(bool checked)
 
 void TForm1::setLastCheckCaption(const QString& text)
 {
-    lbLastCheck->setText(text);
+    Panel1->setLastCheckCaption(text);
 }
 
 void TForm1::lxEventListClick()
@@ -522,11 +395,10 @@ void TForm1::mn1HideClick()
     // Without a notification area nothing could bring the window back. Qt notices one that
     // appears later, and hiding works from then on.
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        static bool reported = false;
-        if (!reported)
+        if (!m_noTrayReported)
             std::fputs("Quillstead: no notification area; the main window stays visible.\n",
                        stderr);
-        reported = true;
+        m_noTrayReported = true;
         return;
     }
     hide();
@@ -536,64 +408,30 @@ void TForm1::mn1HideClick()
 
 void TForm1::FillPanel1()
 {
-    const EventRecord& record = m_table.record(selectedLine());
-    if (record.isDefined()) {
-        edEventName->setText(record.line(Field::Name));
-        cbAutoStart->setChecked(record.line(Field::AutoStart) == QLatin1String("1"));
-        edFileName->setText(record.line(Field::FileName));
-        rbFileExists->setItemIndex(record.line(Field::CheckMode) == QLatin1String("0") ? 0 : 1);
-        edAction->setText(record.line(Field::Action));
-        edPeriod->setText(record.line(Field::Period));
-        cbMessageBox->setChecked(record.line(Field::MessageBox) == QLatin1String("1"));
-        cbCycled->setChecked(record.line(Field::Cycled) != QLatin1String("0"));
-        edPlayName->setText(record.line(Field::PlayName));
-        lbLastCheck->setText(record.line(Field::LastCheck));
-    } else {
-        Panel1Clear();
-    }
-    sbSaveToBlack();
+    Panel1->FillPanel1(m_table.record(selectedLine()));
 }
 
 void TForm1::Panel1Clear()
 {
-    edEventName->clear();
-    cbAutoStart->setChecked(false);
-    edFileName->clear();
-    edAction->clear();
-    edPeriod->clear();
-    cbMessageBox->setChecked(false);
-    rbFileExists->setItemIndex(0);
-    cbCycled->setChecked(false);
-    edPlayName->clear();
-    lbLastCheck->clear();
+    Panel1->Panel1Clear();
 }
 
 void TForm1::edEventNameChange()
 {
-    setCaptionLook(sbSave, true, ModifiedColour);
+    Panel1->edEventNameChange();
 }
 
 void TForm1::sbSaveToBlack()
 {
-    setCaptionLook(sbSave, false, Qt::black);
+    Panel1->sbSaveToBlack();
 }
 
 void TForm1::sbSaveClick()
 {
     const int i = selectedLine();
     EventRecord& record = m_table.record(i);
-    record.clear();
-    record.append(edEventName->text());
-    record.append(QLatin1String(flag(cbAutoStart->isChecked())));
-    record.append(edFileName->text());
-    record.append(QString::number(rbFileExists->itemIndex()));
-    record.append(edAction->text());
-    record.append(edPeriod->text());
-    record.append(QLatin1String(flag(cbMessageBox->isChecked())));
-    record.append(QLatin1String(flag(cbCycled->isChecked())));
-    record.append(edPlayName->text());
-    record.append(QString());
-    setLineText(i, edEventName->text());
+    record = Panel1->record();
+    setLineText(i, record.line(Field::Name));
     WriteIni();
     selectLine(i);
     FillPanel1();
@@ -616,64 +454,24 @@ void TForm1::pm1DeleteEventClick()
     WriteIni();
 }
 
-// The dialogs are built at their first use: a file dialog writes Qt's own state file when it is
-// destroyed, and a start that opens no dialog writes nothing but the settings.
-FileDialog* TForm1::saveDialog()
-{
-    if (!SaveDlg1) {
-        SaveDlg1 = new FileDialog(this, QStringLiteral("Select file"));
-        SaveDlg1->setObjectName(QStringLiteral("SaveDlg1"));
-        SaveDlg1->setAcceptMode(QFileDialog::AcceptSave);
-        SaveDlg1->setFileMode(QFileDialog::AnyFile);
-        SaveDlg1->setOptions(QFileDialog::DontConfirmOverwrite |
-                             QFileDialog::HideNameFilterDetails);
-        SaveDlg1->setPathMustExist(true);
-        // With the details hidden, the text before the last pattern group is what the list shows.
-        SaveDlg1->setNameFilters({QStringLiteral("Any files/dirs (*) (*)"),
-                                  QStringLiteral("Any files with extensions (*.*) (*.*)")});
-    }
-    return SaveDlg1;
-}
-
-FileDialog* TForm1::openDialog()
-{
-    if (!OpDlg1) {
-        OpDlg1 = new FileDialog(this, QStringLiteral("Select file"));
-        OpDlg1->setObjectName(QStringLiteral("OpDlg1"));
-        OpDlg1->setAcceptMode(QFileDialog::AcceptOpen);
-        // The chosen file need not exist.
-        OpDlg1->setFileMode(QFileDialog::AnyFile);
-        OpDlg1->setOptions(QFileDialog::HideNameFilterDetails);
-        OpDlg1->setNameFilters({QStringLiteral("*.* (*.*)")});
-    }
-    return OpDlg1;
-}
-
-void TForm1::pickFile(FileDialog* dialog, QLineEdit* field)
-{
-    dialog->setFileName(field->text());
-    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
-        field->setText(dialog->selectedFiles().constFirst());
-}
-
 void TForm1::edFileNameButtonClick()
 {
-    pickFile(saveDialog(), edFileName);
+    Panel1->edFileNameButtonClick();
 }
 
 void TForm1::edPlayNameButtonClick()
 {
-    pickFile(openDialog(), edPlayName);
+    Panel1->edPlayNameButtonClick();
 }
 
 void TForm1::edActionButtonClick()
 {
-    pickFile(openDialog(), edAction);
+    Panel1->edActionButtonClick();
 }
 
 void TForm1::edLogNameButtonClick()
 {
-    pickFile(openDialog(), edLogName);
+    Panel1->pickOpenFile(edLogName);
     WriteCommonIni();
 }
 
@@ -689,12 +487,12 @@ void TForm1::cbAutoTrayClick()
 
 void TForm1::RxLabel7MouseEnter(QLabel* label)
 {
-    setTextColour(label, HoverColour);
+    Panel1->RxLabel7MouseEnter(label);
 }
 
 void TForm1::RxLabel7MouseLeave(QLabel* label)
 {
-    setTextColour(label, Qt::black);
+    Panel1->RxLabel7MouseLeave(label);
 }
 
 // ---- Notification and sound ----

@@ -2,29 +2,24 @@
 
 #include "config/Settings.h"
 #include "model/EventTable.h"
-#include "monitor/Actions.h"
-#include "monitor/FileChecker.h"
-#include "monitor/MainView.h"
-#include "monitor/Scheduler.h"
+#include "model/MainView.h"
+#include "monitor/Monitor.h"
 #include "platform/MediaPlayer.h"
 #include "platform/TimerList.h"
 
 #include <QMainWindow>
 
 class CheckListBox;
-class EditButton;
-class FileDialog;
+class Clock;
+class EventEditor;
 class FlatButton;
 class FlatMenuStyle;
-class HoverLabel;
 class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QSoundEffect;
-class RadioGroup;
-class SpinEdit;
 class TfrmMsg;
 class TrayIcon;
 
@@ -36,7 +31,8 @@ class TForm1 : public QMainWindow, public MainView
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // Without a clock the timers run on a steady clock of their own.
+    explicit TForm1(Clock* clock = nullptr, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // The notification window, built right after the main window.
@@ -51,7 +47,6 @@ public:
     bool isChecked(int slot) const override;
     void setChecked(int slot, bool checked) override;
     int selectedLine() const override;
-    void selectLine(int slot) override;
     void attachStateChange() override;
     QString logName() const override;
     void setLogName(const QString& name) override;
@@ -64,6 +59,9 @@ public:
     void setTrayAnimated(bool animated) override;
     void mn1HideClick() override;
 
+    // Selects a line without running the list's click.
+    void selectLine(int slot);
+
     // Start-up and shutdown
     void FormCreate();
     void StartTimerTimer();
@@ -75,10 +73,10 @@ public:
     void WriteCommonIni() { m_settings.WriteCommonIni(); }
 
     // Monitoring
-    void FileCheck(int n) { m_checker.FileCheck(n); }
-    void WriteLog(int n) { m_checker.WriteLog(n); }
-    void FillTimer(int slot) { m_scheduler.FillTimer(slot); }
-    void lxEventListStateChange(int index) { m_scheduler.lxEventListStateChange(index); }
+    void FileCheck(int n) { m_monitor.checker().FileCheck(n); }
+    void WriteLog(int n) { m_monitor.checker().WriteLog(n); }
+    void FillTimer(int slot) { m_monitor.scheduler().FillTimer(slot); }
+    void lxEventListStateChange(int index) { m_monitor.scheduler().lxEventListStateChange(index); }
 
     // Editor
     void FillPanel1();
@@ -105,11 +103,9 @@ public:
     void Viewlog1Click();
     void mn1AboutClick();
 
-    // Controls the rest of the tool reads and sets.
     CheckListBox* lxEventList = nullptr;
     QLineEdit* edLogName = nullptr;
     QCheckBox* cbAutoTray = nullptr;
-    QLabel* lbLastCheck = nullptr;
 
     // The tray icon and its menu.
     TrayIcon* RxTray = nullptr;
@@ -124,30 +120,12 @@ private:
     void buildCommonSettings();
     void buildMenus();
     void buildTray();
-    HoverLabel* addLabel(const QString& name, const QString& caption, QWidget* panel,
-                         const QRect& place);
-    FileDialog* saveDialog();
-    FileDialog* openDialog();
-    // Runs a file dialog on a field: its text is the initial name, a confirmed name replaces it.
-    void pickFile(FileDialog* dialog, QLineEdit* field);
 
-    // Editor and common settings
-    QFrame* Panel1 = nullptr;
+    // The editor and the common settings
+    EventEditor* Panel1 = nullptr;
     QFrame* Panel2 = nullptr;
     QFrame* Panel3 = nullptr;
-    QLineEdit* edEventName = nullptr;
-    QCheckBox* cbAutoStart = nullptr;
-    QCheckBox* cbCycled = nullptr;
-    EditButton* edFileName = nullptr;
-    RadioGroup* rbFileExists = nullptr;
-    SpinEdit* edPeriod = nullptr;
-    QCheckBox* cbMessageBox = nullptr;
-    EditButton* edPlayName = nullptr;
-    EditButton* edAction = nullptr;
-    FlatButton* sbSave = nullptr;
     FlatButton* sbStopPlay = nullptr;
-    FileDialog* SaveDlg1 = nullptr;
-    FileDialog* OpDlg1 = nullptr;
     QMenu* pm1 = nullptr;
     FlatMenuStyle* m_menuStyle = nullptr;
     bool m_selectingLine = false;
@@ -155,18 +133,16 @@ private:
     EventTable m_table;
     TimerList m_timerList;
     MediaPlayer m_mediaPlayer;
-    Actions m_actions;
-    FileChecker m_checker;
-    Scheduler m_scheduler;
+    Monitor m_monitor;
     Settings m_settings;
     TfrmMsg* frmMsg = nullptr;
 
-    bool m_created = false;
-    bool m_startPassPending = false;
     bool m_stateChangeAttached = false;
 
     // The beep: a short sound of our own, apart from the event sounds so it never cuts one off.
     QSoundEffect* m_beep = nullptr;
     // Set by the first showing of the notification window, kept for the rest of the run.
     bool m_msgStaysOnTop = false;
+    // A missing notification area is told once per run, not at every Hide.
+    bool m_noTrayReported = false;
 };

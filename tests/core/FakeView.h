@@ -1,6 +1,6 @@
 #pragma once
 
-#include "monitor/MainView.h"
+#include "model/MainView.h"
 
 #include <QStringList>
 
@@ -46,7 +46,6 @@ public:
             onStateChange(slot);
     }
     int selectedLine() const override { return selected; }
-    void selectLine(int slot) override { selected = slot; }
     void attachStateChange() override { attached = true; }
     QString logName() const override { return log; }
     void setLogName(const QString& name) override { log = name; }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "EventLines.h"
 #include "FakeView.h"
+#include "TestFiles.h"
 
 #include "model/Error.h"
 #include "model/EventTable.h"
-#include "monitor/Actions.h"
-#include "monitor/FileChecker.h"
+#include "monitor/Monitor.h"
 #include "platform/LocaleTexts.h"
 #include "platform/MediaPlayer.h"
 #include "platform/TimerList.h"
@@ -27,8 +28,7 @@ struct Rig
     FakeView view;
     TimerList timers;
     MediaPlayer player;
-    Actions actions{table, view, player};
-    FileChecker checker{table, view, timers, actions};
+    Monitor monitor{table, view, timers, player};
 
     Rig()
     {
@@ -57,13 +57,11 @@ struct Rig
     void setEvent(int slot, const QString& fileName, const QString& checkMode,
                   const QString& cycled = QStringLiteral("1"))
     {
-        EventRecord& record = table.record(slot);
-        record.clear();
-        for (const QString& line :
-             {QStringLiteral("Event %1").arg(slot), QStringLiteral("0"), fileName, checkMode,
-              QString(), QStringLiteral("1"), QStringLiteral("0"), cycled, QString(), QString()})
-            record.append(line);
-        view.lines[std::size_t(slot)] = record.line(Field::Name);
+        fillRecord(table.record(slot), EventLines{.name = QStringLiteral("Event %1").arg(slot),
+                                                  .fileName = fileName,
+                                                  .checkMode = checkMode,
+                                                  .cycled = cycled});
+        view.lines[std::size_t(slot)] = table.record(slot).line(Field::Name);
     }
 
     bool fired() const { return QFile::exists(logPath()); }
@@ -79,16 +77,6 @@ struct Rig
         return lines;
     }
 };
-
-inline QString errorOf(const std::function<void()>& step)
-{
-    try {
-        step();
-    } catch (const Error& error) {
-        return error.message();
-    }
-    return QString();
-}
 
 // Whether text is the time text of some second from before to after.
 inline bool isTimeTextBetween(const QString& text, const QDateTime& before, const QDateTime& after)

@@ -1,6 +1,8 @@
+#include "EventLines.h"
 #include "FakeView.h"
 #include "NullSink.h"
 #include "SoundFiles.h"
+#include "TestFiles.h"
 
 #include "model/EventTable.h"
 #include "monitor/Actions.h"
@@ -11,11 +13,11 @@
 #include <QTest>
 #include <QTimer>
 
-class tst_Actions : public QObject
+class ActionsTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void init();
 
@@ -38,41 +40,32 @@ private:
     FakeView m_view;
 };
 
-void tst_Actions::initTestCase()
+void ActionsTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_sink.start(path(QStringLiteral("sink")));
     QVERIFY(writeWav(path(QStringLiteral("long.wav")), 30));
     QVERIFY(writeWav(path(QStringLiteral("short.wav")), 0.3));
-    QVERIFY(writeFile(path(QStringLiteral("text.wav")), "not a sound\n"));
+    QVERIFY(putFile(path(QStringLiteral("text.wav")), "not a sound\n"));
 }
 
-void tst_Actions::init()
+void ActionsTest::init()
 {
     m_table.createRecords();
     m_view = FakeView();
 }
 
-void tst_Actions::define(int slot, const QString& playName, const QString& action,
+void ActionsTest::define(int slot, const QString& playName, const QString& action,
                          const QString& messageBox)
 {
-    EventRecord& record = m_table.record(slot);
-    record.clear();
-    const QStringList lines{QStringLiteral("Event %1").arg(slot),
-                            "0",
-                            "watched.txt",
-                            "0",
-                            action,
-                            "1",
-                            messageBox,
-                            "1",
-                            playName,
-                            QString()};
-    for (const QString& line : lines)
-        record.append(line);
+    fillRecord(m_table.record(slot), EventLines{.name = QStringLiteral("Event %1").arg(slot),
+                                                .fileName = QStringLiteral("watched.txt"),
+                                                .action = action,
+                                                .messageBox = messageBox,
+                                                .playName = playName});
 }
 
-void tst_Actions::soundOfAnotherEvent_data()
+void ActionsTest::soundOfAnotherEvent_data()
 {
     // What the second event's PlayName names, and whether a sound is open after its step.
     QTest::addColumn<QString>("secondName");
@@ -84,7 +77,7 @@ void tst_Actions::soundOfAnotherEvent_data()
     QTest::newRow("not a sound: silence") << QStringLiteral("text.wav") << false << false;
 }
 
-void tst_Actions::soundOfAnotherEvent()
+void ActionsTest::soundOfAnotherEvent()
 {
     QFETCH(QString, secondName);
     QFETCH(bool, openAfter);
@@ -94,9 +87,9 @@ void tst_Actions::soundOfAnotherEvent()
     define(0, path(QStringLiteral("long.wav")));
     define(1, secondName.isEmpty() ? QString() : path(secondName));
 
-    actions.Sound(0);
+    actions.playSound(0);
     QVERIFY(player.isPlaying());
-    QVERIFY_THROWS_NO_EXCEPTION(actions.Sound(1));
+    QVERIFY_THROWS_NO_EXCEPTION(actions.playSound(1));
     QCOMPARE(player.isOpen(), openAfter);
     QCOMPARE(player.isPlaying(), playingAfter);
     if (!secondName.isEmpty())
@@ -105,7 +98,7 @@ void tst_Actions::soundOfAnotherEvent()
         QCOMPARE(player.fileName(), path(QStringLiteral("long.wav")));
 }
 
-void tst_Actions::commandRunsFromItsLine()
+void ActionsTest::commandRunsFromItsLine()
 {
     MediaPlayer player;
     Actions actions(m_table, m_view, player);
@@ -114,13 +107,13 @@ void tst_Actions::commandRunsFromItsLine()
     define(1, QString(), QStringLiteral("quillstead-no-such-program"));
     define(2, QString());
 
-    QVERIFY_THROWS_NO_EXCEPTION(actions.Command(1));
-    QVERIFY_THROWS_NO_EXCEPTION(actions.Command(2));
-    actions.Command(0);
+    QVERIFY_THROWS_NO_EXCEPTION(actions.runCommand(1));
+    QVERIFY_THROWS_NO_EXCEPTION(actions.runCommand(2));
+    actions.runCommand(0);
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(made), 10000);
 }
 
-void tst_Actions::notificationOnlyForExactlyOne_data()
+void ActionsTest::notificationOnlyForExactlyOne_data()
 {
     QTest::addColumn<QString>("messageBox");
     QTest::addColumn<bool>("notified");
@@ -129,7 +122,7 @@ void tst_Actions::notificationOnlyForExactlyOne_data()
             << QString::fromLatin1(text) << (QByteArray(text) == "1");
 }
 
-void tst_Actions::notificationOnlyForExactlyOne()
+void ActionsTest::notificationOnlyForExactlyOne()
 {
     QFETCH(QString, messageBox);
     QFETCH(bool, notified);
@@ -137,13 +130,13 @@ void tst_Actions::notificationOnlyForExactlyOne()
     Actions actions(m_table, m_view, player);
     define(3, QString(), QString(), messageBox);
 
-    actions.Notification(3);
+    actions.showNotification(3);
     QCOMPARE(m_view.beeps, notified ? 1 : 0);
     QCOMPARE(m_view.shownSlots, notified ? QList<int>{3} : QList<int>{});
 }
 
 // Timer ticks and window messages already queued run after the beep and before the window opens.
-void tst_Actions::notificationLetsPendingMessagesRunFirst()
+void ActionsTest::notificationLetsPendingMessagesRunFirst()
 {
     MediaPlayer player;
     Actions actions(m_table, m_view, player);
@@ -154,9 +147,9 @@ void tst_Actions::notificationLetsPendingMessagesRunFirst()
         order << QStringLiteral("show after %1 beep").arg(m_view.beeps);
     };
 
-    actions.Notification(4);
+    actions.showNotification(4);
     QCOMPARE(order, (QStringList{"pending", "show after 1 beep"}));
 }
 
-QTEST_GUILESS_MAIN(tst_Actions)
+QTEST_GUILESS_MAIN(ActionsTest)
 #include "tst_actions.moc"

@@ -13,11 +13,11 @@ namespace {
 constexpr int StartTimeout = 10000;
 }
 
-class tst_Command : public QObject
+class CommandTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init();
 
     void runsProgramWithQuotedArguments();
@@ -33,14 +33,14 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void tst_Command::init()
+void CommandTest::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
 }
 
 // The program is found on PATH; double quotes keep a word with spaces together.
-void tst_Command::runsProgramWithQuotedArguments()
+void CommandTest::runsProgramWithQuotedArguments()
 {
     const QString spaced = path(QStringLiteral("with two spaces"));
     const QString plain = path(QStringLiteral("plain"));
@@ -49,7 +49,7 @@ void tst_Command::runsProgramWithQuotedArguments()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 2);
 }
 
-void tst_Command::shellSyntaxReachesProgramAsText_data()
+void CommandTest::shellSyntaxReachesProgramAsText_data()
 {
     // %1 is the folder. The program makes `literal` when it gets the line as text; a shell would
     // have made `shellMade` instead.
@@ -76,7 +76,7 @@ void tst_Command::shellSyntaxReachesProgramAsText_data()
                         << "left";
 }
 
-void tst_Command::shellSyntaxReachesProgramAsText()
+void CommandTest::shellSyntaxReachesProgramAsText()
 {
     QFETCH(QString, command);
     QFETCH(QString, literal);
@@ -87,7 +87,7 @@ void tst_Command::shellSyntaxReachesProgramAsText()
         QVERIFY(!QFileInfo::exists(path(shellMade)));
 }
 
-void tst_Command::programThatCannotStartIsIgnored_data()
+void CommandTest::programThatCannotStartIsIgnored_data()
 {
     QTest::addColumn<QString>("command");
     QTest::newRow("empty") << QString();
@@ -99,7 +99,7 @@ void tst_Command::programThatCannotStartIsIgnored_data()
     QTest::newRow("not executable") << QStringLiteral("%1/data.txt arg");
 }
 
-void tst_Command::programThatCannotStartIsIgnored()
+void CommandTest::programThatCannotStartIsIgnored()
 {
     QFETCH(QString, command);
     QFile data(path(QStringLiteral("data.txt")));
@@ -115,7 +115,7 @@ void tst_Command::programThatCannotStartIsIgnored()
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("ran"))));
 }
 
-void tst_Command::doesNotWaitForTheProgram()
+void CommandTest::doesNotWaitForTheProgram()
 {
     QElapsedTimer clock;
     clock.start();
@@ -124,5 +124,5 @@ void tst_Command::doesNotWaitForTheProgram()
     QVERIFY(clock.elapsed() < 10000);
 }
 
-QTEST_GUILESS_MAIN(tst_Command)
+QTEST_GUILESS_MAIN(CommandTest)
 #include "tst_command.moc"

@@ -45,11 +45,11 @@ int openDescriptors()
 }
 } // namespace
 
-class TestEventLog : public QObject
+class EventLogTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
 
     void oneLinePerMatchInSearchOrder();
@@ -66,13 +66,13 @@ private slots:
     void errorMessages();
 };
 
-void TestEventLog::oneLinePerMatchInSearchOrder()
+void EventLogTest::oneLinePerMatchInSearchOrder()
 {
     Rig rig;
     rig.create({"w/b.txt", "w/a.txt", "w/c.txt", "w/d.csv"});
     rig.setEvent(0, rig.path("w/*.TXT"), "0");
     const QDateTime before = QDateTime::currentDateTime();
-    rig.checker.WriteLog(1);
+    rig.monitor.checker().WriteLog(1);
     const QDateTime after = QDateTime::currentDateTime();
 
     QStringList expected = readdirOrder(rig.path("w"));
@@ -98,24 +98,24 @@ void TestEventLog::oneLinePerMatchInSearchOrder()
     QCOMPARE(prefix.section(u',', 2, 2), "Event 0");
 }
 
-void TestEventLog::absenceFormNamesThePatternAlone()
+void EventLogTest::absenceFormNamesThePatternAlone()
 {
     Rig rig;
     rig.setEvent(4, rig.path("w/sub/*.dat"), "1");
-    rig.checker.WriteLog(5);
+    rig.monitor.checker().WriteLog(5);
     const QStringList lines = rig.logLines();
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].endsWith(",Event 4,Not found *.dat"), qPrintable(lines[0]));
     QCOMPARE(lines[0].count(u','), 3);
 }
 
-void TestEventLog::writesNamesUnchanged()
+void EventLogTest::writesNamesUnchanged()
 {
     Rig rig;
     rig.create({QString::fromUtf8("w/a,b ä.txt")});
     rig.setEvent(0, rig.path("w/*.txt"), "0");
     rig.view.lines[0] = "Backup, nightly";
-    rig.checker.WriteLog(1);
+    rig.monitor.checker().WriteLog(1);
     const QStringList lines = rig.logLines();
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].endsWith(QString::fromUtf8(",Backup, nightly,a,b ä.txt")),
@@ -123,13 +123,13 @@ void TestEventLog::writesNamesUnchanged()
 }
 
 // A name may hold CR or LF on Linux; written as they are they would forge log lines.
-void TestEventLog::lineBreaksInNamesShowAsQuestionMarks()
+void EventLogTest::lineBreaksInNamesShowAsQuestionMarks()
 {
     Rig rig;
     rig.create({"w/a\nb.txt", "w/c\rd.txt"});
     rig.setEvent(0, rig.path("w/*.txt"), "0");
     rig.view.lines[0] = "two\r\nlines";
-    rig.checker.WriteLog(1);
+    rig.monitor.checker().WriteLog(1);
     QStringList lines = rig.logLines();
     QCOMPARE(lines.size(), 2);
     QStringList names{lines[0].section(u',', 2), lines[1].section(u',', 2)};
@@ -137,23 +137,23 @@ void TestEventLog::lineBreaksInNamesShowAsQuestionMarks()
     QCOMPARE(names, QStringList({"two??lines,a?b.txt", "two??lines,c?d.txt"}));
 
     rig.setEvent(1, rig.path("w/x\ny"), "1");
-    rig.checker.WriteLog(2);
+    rig.monitor.checker().WriteLog(2);
     lines = rig.logLines();
     QCOMPARE(lines.size(), 3);
     QVERIFY2(lines[2].endsWith(",Not found x?y"), qPrintable(lines[2]));
 }
 
-void TestEventLog::nothingMatchingStillCreatesTheFile()
+void EventLogTest::nothingMatchingStillCreatesTheFile()
 {
     Rig rig;
     rig.create({"w/a.txt"});
     rig.setEvent(0, rig.path("w/*.csv"), "2");
-    rig.checker.WriteLog(1);
+    rig.monitor.checker().WriteLog(1);
     QVERIFY(QFile::exists(rig.logPath()));
     QCOMPARE(QFileInfo(rig.logPath()).size(), 0);
 }
 
-void TestEventLog::cutsAtTheEndOfFileMark_data()
+void EventLogTest::cutsAtTheEndOfFileMark_data()
 {
     QTest::addColumn<QByteArray>("existing");
     QTest::addColumn<QByteArray>("kept");
@@ -169,14 +169,14 @@ void TestEventLog::cutsAtTheEndOfFileMark_data()
     QTest::newRow("empty file") << QByteArray() << QByteArray();
 }
 
-void TestEventLog::cutsAtTheEndOfFileMark()
+void EventLogTest::cutsAtTheEndOfFileMark()
 {
     QFETCH(QByteArray, existing);
     QFETCH(QByteArray, kept);
     Rig rig;
     writeAll(rig.logPath(), existing);
     rig.setEvent(0, rig.path("gone.txt"), "1");
-    rig.checker.WriteLog(1);
+    rig.monitor.checker().WriteLog(1);
     const QByteArray bytes = readAll(rig.logPath());
     QVERIFY2(bytes.startsWith(kept), bytes.constData());
     const QByteArray added = bytes.mid(kept.size());
@@ -184,20 +184,20 @@ void TestEventLog::cutsAtTheEndOfFileMark()
     QCOMPARE(added.count('\n'), 1);
 }
 
-void TestEventLog::emptyLogNameFallsBackToTheTitle()
+void EventLogTest::emptyLogNameFallsBackToTheTitle()
 {
     Rig rig;
     rig.view.log.clear();
     rig.setEvent(0, rig.path("gone.txt"), "1");
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(rig.dir.path()));
-    rig.checker.WriteLog(1);
+    rig.monitor.checker().WriteLog(1);
     QDir::setCurrent(previous);
     QCOMPARE(rig.view.log, "Quillstead");
     QCOMPARE(readAll(rig.path("Quillstead")).count("\r\n"), 1);
 }
 
-void TestEventLog::failuresCloseEverything_data()
+void EventLogTest::failuresCloseEverything_data()
 {
     QTest::addColumn<QString>("logName");
     QTest::addColumn<QString>("message");
@@ -215,7 +215,7 @@ void TestEventLog::failuresCloseEverything_data()
 
 // The existence form keeps the search open while it writes, so a failing write has both the
 // file and the search to close.
-void TestEventLog::failuresCloseEverything()
+void EventLogTest::failuresCloseEverything()
 {
     QFETCH(QString, logName);
     QFETCH(QString, message);
@@ -233,11 +233,11 @@ void TestEventLog::failuresCloseEverything()
     rig.setEvent(0, rig.path("w/*.txt"), "0");
 
     const int before = openDescriptors();
-    QCOMPARE(errorOf([&] { rig.checker.WriteLog(1); }), message);
+    QCOMPARE(errorOf([&] { rig.monitor.checker().WriteLog(1); }), message);
     QCOMPARE(openDescriptors(), before);
 }
 
-void TestEventLog::errorMessages_data()
+void EventLogTest::errorMessages_data()
 {
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("message");
@@ -249,12 +249,12 @@ void TestEventLog::errorMessages_data()
     QTest::newRow("EIO") << EIO << QString("I/O error %1").arg(EIO);
 }
 
-void TestEventLog::errorMessages()
+void EventLogTest::errorMessages()
 {
     QFETCH(int, code);
     QFETCH(QString, message);
     QCOMPARE(ioErrorMessage(code), message);
 }
 
-QTEST_GUILESS_MAIN(TestEventLog)
+QTEST_GUILESS_MAIN(EventLogTest)
 #include "tst_eventlog.moc"

@@ -4,11 +4,11 @@
 #include <QTest>
 #include <QTimer>
 
-class TestFileCheck : public QObject
+class FileCheckTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
 
     void decides_data();
@@ -24,7 +24,7 @@ private slots:
     void nestedWorkInTheMessagePass();
 };
 
-void TestFileCheck::decides_data()
+void FileCheckTest::decides_data()
 {
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("fileName");
@@ -53,7 +53,7 @@ void TestFileCheck::decides_data()
     row("odd mode, a match", aTxt, "w/*.txt", "2", false);
 }
 
-void TestFileCheck::decides()
+void FileCheckTest::decides()
 {
     QFETCH(QStringList, files);
     QFETCH(QString, fileName);
@@ -65,12 +65,12 @@ void TestFileCheck::decides()
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(rig.dir.path()));
     rig.setEvent(0, fileName, checkMode);
-    rig.checker.FileCheck(1);
+    rig.monitor.checker().FileCheck(1);
     QDir::setCurrent(previous);
     QCOMPARE(rig.fired(), fires);
 }
 
-void TestFileCheck::stampsLastCheck_data()
+void FileCheckTest::stampsLastCheck_data()
 {
     QTest::addColumn<int>("selected");
     QTest::addColumn<bool>("captionSet");
@@ -78,7 +78,7 @@ void TestFileCheck::stampsLastCheck_data()
     QTest::newRow("other line selected") << 0 << false;
 }
 
-void TestFileCheck::stampsLastCheck()
+void FileCheckTest::stampsLastCheck()
 {
     QFETCH(int, selected);
     QFETCH(bool, captionSet);
@@ -88,7 +88,7 @@ void TestFileCheck::stampsLastCheck()
     rig.view.selected = selected;
     rig.view.lastCheckCaption = "untouched";
     const QDateTime before = QDateTime::currentDateTime();
-    rig.checker.FileCheck(4);
+    rig.monitor.checker().FileCheck(4);
     const QDateTime after = QDateTime::currentDateTime();
 
     QVERIFY(!rig.fired());
@@ -97,7 +97,7 @@ void TestFileCheck::stampsLastCheck()
     QCOMPARE(rig.view.lastCheckCaption, captionSet ? stamp : QString("untouched"));
 }
 
-void TestFileCheck::unchecksOneShotBeforeTheSearch_data()
+void FileCheckTest::unchecksOneShotBeforeTheSearch_data()
 {
     QTest::addColumn<QString>("cycled");
     QTest::addColumn<bool>("unchecked");
@@ -108,7 +108,7 @@ void TestFileCheck::unchecksOneShotBeforeTheSearch_data()
 
 // The reaction to the cleared mark creates the watched file: the check sees it only when the
 // reaction ran before the search.
-void TestFileCheck::unchecksOneShotBeforeTheSearch()
+void FileCheckTest::unchecksOneShotBeforeTheSearch()
 {
     QFETCH(QString, cycled);
     QFETCH(bool, unchecked);
@@ -121,14 +121,14 @@ void TestFileCheck::unchecksOneShotBeforeTheSearch()
         reactions.append(slot);
         rig.create({"late.txt"});
     };
-    rig.checker.FileCheck(3);
+    rig.monitor.checker().FileCheck(3);
 
     QCOMPARE(rig.view.marks[2], !unchecked);
     QCOMPARE(reactions, unchecked ? QList<int>{2} : QList<int>{});
     QCOMPARE(rig.fired(), unchecked);
 }
 
-void TestFileCheck::startsOneAnimationAtATime()
+void FileCheckTest::startsOneAnimationAtATime()
 {
     Rig rig;
     QCOMPARE(rig.timers.interval(TimerList::AnimAteTimerHandle), 1000);
@@ -136,38 +136,38 @@ void TestFileCheck::startsOneAnimationAtATime()
     rig.setEvent(0, rig.path("missing.txt"), "0");
     rig.setEvent(1, rig.path("missing.txt"), "0");
 
-    rig.checker.FileCheck(1);
+    rig.monitor.checker().FileCheck(1);
     QVERIFY(rig.view.trayAnimated);
-    QVERIFY(!rig.checker.AnimationArmed);
+    QVERIFY(!rig.monitor.checker().AnimationArmed);
     QVERIFY(rig.timers.isEnabled(TimerList::AnimAteTimerHandle));
 
     rig.view.trayAnimated = false;
-    rig.checker.FileCheck(2);
+    rig.monitor.checker().FileCheck(2);
     QVERIFY(!rig.view.trayAnimated);
 
     rig.view.trayAnimated = true;
-    rig.checker.AnimAteTimerTimer();
+    rig.monitor.checker().AnimAteTimerTimer();
     QVERIFY(!rig.view.trayAnimated);
-    QVERIFY(rig.checker.AnimationArmed);
+    QVERIFY(rig.monitor.checker().AnimationArmed);
     QVERIFY(!rig.timers.isEnabled(TimerList::AnimAteTimerHandle));
 
-    rig.checker.FileCheck(2);
+    rig.monitor.checker().FileCheck(2);
     QVERIFY(rig.view.trayAnimated);
 }
 
-void TestFileCheck::shortRecordStopsAtTheStamp()
+void FileCheckTest::shortRecordStopsAtTheStamp()
 {
     Rig rig;
     rig.create({"a.txt"});
     for (const char* line : {"Short", "0", "a.txt"})
         rig.table.record(0).append(QString::fromLatin1(line));
-    QCOMPARE(errorOf([&] { rig.checker.FileCheck(1); }), "List index out of bounds (9)");
-    QVERIFY(rig.checker.AnimationArmed);
+    QCOMPARE(errorOf([&] { rig.monitor.checker().FileCheck(1); }), "List index out of bounds (9)");
+    QVERIFY(rig.monitor.checker().AnimationArmed);
     QVERIFY(!rig.view.trayAnimated);
     QVERIFY(!rig.fired());
 }
 
-void TestFileCheck::logFailureSkipsTheRestOfTheFiring_data()
+void FileCheckTest::logFailureSkipsTheRestOfTheFiring_data()
 {
     QTest::addColumn<bool>("logIsFolder");
     QTest::newRow("log file writable") << false;
@@ -175,7 +175,7 @@ void TestFileCheck::logFailureSkipsTheRestOfTheFiring_data()
 }
 
 // A message posted before the check runs in the pass that follows the log, and only there.
-void TestFileCheck::logFailureSkipsTheRestOfTheFiring()
+void FileCheckTest::logFailureSkipsTheRestOfTheFiring()
 {
     QFETCH(bool, logIsFolder);
 
@@ -188,7 +188,7 @@ void TestFileCheck::logFailureSkipsTheRestOfTheFiring()
     bool passRan = false;
     QTimer::singleShot(0, [&] { passRan = true; });
 
-    const QString error = errorOf([&] { rig.checker.FileCheck(1); });
+    const QString error = errorOf([&] { rig.monitor.checker().FileCheck(1); });
     QCOMPARE(error, logIsFolder ? QString("File access denied") : QString());
     QCOMPARE(passRan, !logIsFolder);
     QCoreApplication::processEvents();
@@ -196,18 +196,18 @@ void TestFileCheck::logFailureSkipsTheRestOfTheFiring()
 
 // Work that runs in the pass after the log (here a check of another event, then the user
 // clearing this one) is seen by the rest of the firing, which reads its lines afresh.
-void TestFileCheck::nestedWorkInTheMessagePass()
+void FileCheckTest::nestedWorkInTheMessagePass()
 {
     Rig rig;
     rig.create({"a.txt"});
     rig.setEvent(0, rig.path("a.txt"), "0");
     rig.setEvent(1, rig.path("gone.txt"), "1");
     QTimer::singleShot(0, [&] {
-        rig.checker.FileCheck(2);
+        rig.monitor.checker().FileCheck(2);
         rig.table.record(0).clear();
     });
 
-    QCOMPARE(errorOf([&] { rig.checker.FileCheck(1); }), "List index out of bounds (8)");
+    QCOMPARE(errorOf([&] { rig.monitor.checker().FileCheck(1); }), "List index out of bounds (8)");
     const QStringList lines = rig.logLines();
     QCOMPARE(lines.size(), 2);
     QVERIFY2(lines[0].endsWith(",Event 0,a.txt"), qPrintable(lines[0]));
@@ -215,5 +215,5 @@ void TestFileCheck::nestedWorkInTheMessagePass()
     QVERIFY(!rig.table.record(1).line(Field::LastCheck).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestFileCheck)
+QTEST_GUILESS_MAIN(FileCheckTest)
 #include "tst_filecheck.moc"

@@ -2,11 +2,11 @@
 
 #include <QTest>
 
-class TestLocaleTexts : public QObject
+class LocaleTextsTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void timeText_data();
     void timeText();
     void dateText_data();
@@ -14,7 +14,7 @@ private slots:
     void followsTheDefaultLocale();
 };
 
-void TestLocaleTexts::timeText_data()
+void LocaleTextsTest::timeText_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QTime>("time");
@@ -40,7 +40,7 @@ void TestLocaleTexts::timeText_data()
     row("ko_KR", QTime(15, 4, 5), "오후 3:04:05");
 }
 
-void TestLocaleTexts::timeText()
+void LocaleTextsTest::timeText()
 {
     QFETCH(QString, locale);
     QFETCH(QTime, time);
@@ -54,7 +54,7 @@ void TestLocaleTexts::timeText()
     QCOMPARE(text, expected);
 }
 
-void TestLocaleTexts::dateText_data()
+void LocaleTextsTest::dateText_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("expected");
@@ -70,14 +70,14 @@ void TestLocaleTexts::dateText_data()
                            << "2024/03/07";
 }
 
-void TestLocaleTexts::dateText()
+void LocaleTextsTest::dateText()
 {
     QFETCH(QString, locale);
     QFETCH(QString, expected);
     QCOMPARE(::dateText(QDate(2024, 3, 7), QLocale(locale)), expected);
 }
 
-void TestLocaleTexts::followsTheDefaultLocale()
+void LocaleTextsTest::followsTheDefaultLocale()
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QVERIFY(::timeText(QTime(15, 4, 5)).startsWith("3:04:05"));
@@ -86,5 +86,5 @@ void TestLocaleTexts::followsTheDefaultLocale()
     QCOMPARE(::timeText(QTime(15, 4, 5)), "15:04:05");
 }
 
-QTEST_GUILESS_MAIN(TestLocaleTexts)
+QTEST_GUILESS_MAIN(LocaleTextsTest)
 #include "tst_localetexts.moc"

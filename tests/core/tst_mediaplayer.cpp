@@ -1,5 +1,6 @@
 #include "NullSink.h"
 #include "SoundFiles.h"
+#include "TestFiles.h"
 
 #include "model/Error.h"
 #include "platform/MediaPlayer.h"
@@ -25,11 +26,11 @@ int loudSamples(const QByteArray& raw)
 }
 } // namespace
 
-class tst_MediaPlayer : public QObject
+class MediaPlayerTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
 
     void playsEachFormat_data();
@@ -51,7 +52,7 @@ private:
     bool m_sinkRunning = false;
 };
 
-void tst_MediaPlayer::initTestCase()
+void MediaPlayerTest::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(m_dir.isValid());
@@ -62,14 +63,14 @@ void tst_MediaPlayer::initTestCase()
     QVERIFY(writeWav(path(QStringLiteral("tone.wav")), 0.5, 440));
 }
 
-void tst_MediaPlayer::playsEachFormat_data()
+void MediaPlayerTest::playsEachFormat_data()
 {
     QTest::addColumn<QString>("name");
     for (const char* name : {"quiet #1 ü.wav", "quiet.ogg", "quiet.flac", "quiet.mp3"})
         QTest::newRow(name) << QString::fromUtf8(name);
 }
 
-void tst_MediaPlayer::playsEachFormat()
+void MediaPlayerTest::playsEachFormat()
 {
     QFETCH(QString, name);
     const QString file = path(name);
@@ -96,7 +97,7 @@ void tst_MediaPlayer::playsEachFormat()
     QVERIFY(player.isOpen());
 }
 
-void tst_MediaPlayer::failedOpenLeavesPlayerClosed_data()
+void MediaPlayerTest::failedOpenLeavesPlayerClosed_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content");
@@ -107,7 +108,7 @@ void tst_MediaPlayer::failedOpenLeavesPlayerClosed_data()
     QTest::newRow("no name") << QString() << QByteArray();
 }
 
-void tst_MediaPlayer::failedOpenLeavesPlayerClosed()
+void MediaPlayerTest::failedOpenLeavesPlayerClosed()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
@@ -115,7 +116,7 @@ void tst_MediaPlayer::failedOpenLeavesPlayerClosed()
     if (name.startsWith(u"folder"))
         QVERIFY(QDir().mkpath(file));
     else if (!content.isNull())
-        QVERIFY(writeFile(file, content));
+        QVERIFY(putFile(file, content));
 
     MediaPlayer player;
     player.setFileName(path(QStringLiteral("long.wav")));
@@ -140,7 +141,7 @@ void tst_MediaPlayer::failedOpenLeavesPlayerClosed()
     QVERIFY(player.isPlaying());
 }
 
-void tst_MediaPlayer::secondSoundCutsOffFirst()
+void MediaPlayerTest::secondSoundCutsOffFirst()
 {
     MediaPlayer player;
     player.setFileName(path(QStringLiteral("long.wav")));
@@ -157,7 +158,7 @@ void tst_MediaPlayer::secondSoundCutsOffFirst()
     QVERIFY(player.isOpen());
 }
 
-void tst_MediaPlayer::overtakenOpenLeavesPlayerToNewcomer_data()
+void MediaPlayerTest::overtakenOpenLeavesPlayerToNewcomer_data()
 {
     QTest::addColumn<bool>("reopen");
     QTest::newRow("close while loading") << false;
@@ -165,7 +166,7 @@ void tst_MediaPlayer::overtakenOpenLeavesPlayerToNewcomer_data()
 }
 
 // Timers fire while an open waits for the media system; a nested firing may take the player.
-void tst_MediaPlayer::overtakenOpenLeavesPlayerToNewcomer()
+void MediaPlayerTest::overtakenOpenLeavesPlayerToNewcomer()
 {
     QFETCH(bool, reopen);
     MediaPlayer player;
@@ -192,7 +193,7 @@ void tst_MediaPlayer::overtakenOpenLeavesPlayerToNewcomer()
     QCOMPARE(player.isPlaying(), reopen);
 }
 
-void tst_MediaPlayer::closeAndPlayWithoutSound()
+void MediaPlayerTest::closeAndPlayWithoutSound()
 {
     MediaPlayer player;
     player.close();
@@ -211,7 +212,7 @@ void tst_MediaPlayer::closeAndPlayWithoutSound()
 
 // A failure the media system reports while the sound plays (a share gone away, a damaged file)
 // ends the sound without a word.
-void tst_MediaPlayer::errorAfterPlayClosesQuietly()
+void MediaPlayerTest::errorAfterPlayClosesQuietly()
 {
     MediaPlayer player;
     player.setFileName(path(QStringLiteral("long.wav")));
@@ -224,7 +225,7 @@ void tst_MediaPlayer::errorAfterPlayClosesQuietly()
     QVERIFY(!player.isPlaying());
 }
 
-void tst_MediaPlayer::soundReachesTheOutput()
+void MediaPlayerTest::soundReachesTheOutput()
 {
     if (!m_sinkRunning)
         QSKIP("no private sound server (pulseaudio, parec) could be started here");
@@ -245,5 +246,5 @@ void tst_MediaPlayer::soundReachesTheOutput()
     recorder.waitForFinished(5000);
 }
 
-QTEST_GUILESS_MAIN(tst_MediaPlayer)
+QTEST_GUILESS_MAIN(MediaPlayerTest)
 #include "tst_mediaplayer.moc"

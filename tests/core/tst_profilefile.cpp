@@ -1,6 +1,6 @@
+#include "FileSizeLimit.h"
+#include "TestFiles.h"
 #include "platform/ProfileFile.h"
-#include "tests/core/FileSizeLimit.h"
-#include "tests/core/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +24,7 @@ QByteArray shown(const QByteArray& bytes)
 
 } // namespace
 
-class tst_ProfileFile : public QObject
+class ProfileFileTest : public QObject
 {
     Q_OBJECT
 
@@ -293,5 +293,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_ProfileFile)
+QTEST_GUILESS_MAIN(ProfileFileTest)
 #include "tst_profilefile.moc"

@@ -1,11 +1,10 @@
+#include "EventLines.h"
 #include "FakeClock.h"
 #include "FakeView.h"
 
 #include "model/Error.h"
 #include "model/EventTable.h"
-#include "monitor/Actions.h"
-#include "monitor/FileChecker.h"
-#include "monitor/Scheduler.h"
+#include "monitor/Monitor.h"
 #include "platform/MediaPlayer.h"
 #include "platform/TimerList.h"
 
@@ -16,7 +15,7 @@
 #include <limits>
 
 namespace {
-struct EventLines
+struct EventSetup
 {
     QString fileName = QStringLiteral("missing.txt");
     QString period = QStringLiteral("2");
@@ -24,8 +23,8 @@ struct EventLines
     QString autoStart = QStringLiteral("0");
 };
 
-// The scheduler on a fake window, with the real timer list on a stepped clock. fired logs the
-// event timer handlers as they run.
+// The monitor on a fake window, with the real timer list on a stepped clock. fired logs the
+// event timer handlers as they run: each is wrapped in a logging step.
 struct Rig
 {
     QTemporaryDir folder;
@@ -34,9 +33,7 @@ struct Rig
     FakeClock clock;
     TimerList timers{&clock};
     MediaPlayer player;
-    Actions actions{table, view, player};
-    FileChecker checker{table, view, timers, actions};
-    Scheduler scheduler{table, view, timers, player, checker};
+    Monitor monitor{table, view, timers, player};
     QList<int> fired;
 
     Rig()
@@ -44,27 +41,29 @@ struct Rig
         for (int n = 1; n <= EventTable::SlotCount; ++n)
             timers.setHandler(n, [this, n] {
                 fired.append(n);
-                scheduler.TimerEventTimer(n);
+                monitor.scheduler().TimerEventTimer(n);
             });
         table.createRecords();
         // Checks look for a file that is never there, so nothing fires and no log is written.
         view.log = folder.filePath(QStringLiteral("events.log"));
         view.attached = true;
-        view.onStateChange = [this](int index) { scheduler.lxEventListStateChange(index); };
+        view.onStateChange = [this](int index) {
+            monitor.scheduler().lxEventListStateChange(index);
+        };
         timers.setEnabled(TimerList::StartTimerHandle, false);
     }
 
-    void define(int slot, const EventLines& e = {})
+    void define(int slot, const EventSetup& e = {})
     {
-        EventRecord& r = table.record(slot);
-        r.clear();
         const QString fileName =
             e.fileName.isEmpty() ? QString() : QDir(folder.path()).filePath(e.fileName);
-        for (const QString& line : {QStringLiteral("event %1").arg(slot), e.autoStart, fileName,
-                                    QStringLiteral("0"), QString(), e.period, QStringLiteral("0"),
-                                    e.cycled, QString(), QStringLiteral("12:00:00")})
-            r.append(line);
-        view.lines.at(std::size_t(slot)) = r.line(Field::Name);
+        fillRecord(table.record(slot), EventLines{.name = QStringLiteral("event %1").arg(slot),
+                                                  .autoStart = e.autoStart,
+                                                  .fileName = fileName,
+                                                  .period = e.period,
+                                                  .cycled = e.cycled,
+                                                  .lastCheck = QStringLiteral("12:00:00")});
+        view.lines.at(std::size_t(slot)) = table.record(slot).line(Field::Name);
     }
     QString lastCheck(int slot) const { return table.record(slot).line(Field::LastCheck); }
     QList<int> tickAfter(qint64 ms)
@@ -77,7 +76,7 @@ struct Rig
 };
 } // namespace
 
-class TestScheduler : public QObject
+class SchedulerTest : public QObject
 {
     Q_OBJECT
 
@@ -236,7 +235,7 @@ private Q_SLOTS:
         rig.define(6, {.fileName = fileName});
         rig.define(7);
         rig.table.record(6).setLine(Field::LastCheck, QString());
-        rig.scheduler.TimerEventTimer(7);
+        rig.monitor.scheduler().TimerEventTimer(7);
         QCOMPARE(!rig.lastCheck(6).isEmpty(), checked);
         QCOMPARE(rig.lastCheck(7), QStringLiteral("12:00:00"));
     }
@@ -261,7 +260,7 @@ private Q_SLOTS:
         rig.table.record(5).setLine(Field::LastCheck, QStringLiteral("12:00:00"));
 
         rig.clock.advance(500);
-        rig.scheduler.StartTimerTimer();
+        rig.monitor.scheduler().StartTimerTimer();
         for (int slot : {1, 2, 3, 5})
             QCOMPARE(rig.lastCheck(slot), QString());
         QCOMPARE(rig.view.isChecked(1), true);
@@ -283,7 +282,7 @@ private Q_SLOTS:
             rig.table.record(1).append(QString::fromLatin1(line));
         rig.define(4, {.autoStart = QStringLiteral("1")});
 
-        QVERIFY_THROWS_EXCEPTION(Error, rig.scheduler.StartTimerTimer());
+        QVERIFY_THROWS_EXCEPTION(Error, rig.monitor.scheduler().StartTimerTimer());
         QVERIFY(!rig.timers.isEnabled(5));
         QCOMPARE(rig.view.hides, 0);
 
@@ -298,5 +297,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestScheduler)
+QTEST_GUILESS_MAIN(SchedulerTest)
 #include "tst_scheduler.moc"

@@ -1,9 +1,9 @@
+#include "FakeView.h"
+#include "FileSizeLimit.h"
+#include "TestFiles.h"
 #include "config/Settings.h"
 #include "model/EventTable.h"
 #include "platform/ProfileFile.h"
-#include "tests/core/FakeView.h"
-#include "tests/core/FileSizeLimit.h"
-#include "tests/core/TestFiles.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -69,7 +69,7 @@ const QByteArray ExampleFile = "[Quillstead]\n"
 
 } // namespace
 
-class tst_Settings : public QObject
+class SettingsTest : public QObject
 {
     Q_OBJECT
 
@@ -369,5 +369,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Settings)
+QTEST_GUILESS_MAIN(SettingsTest)
 #include "tst_settings.moc"

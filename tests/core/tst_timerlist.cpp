@@ -42,7 +42,7 @@ struct Fixture
 const QList<int> none;
 } // namespace
 
-class TestTimerList : public QObject
+class TimerListTest : public QObject
 {
     Q_OBJECT
 
@@ -318,5 +318,5 @@ private:
     QStringList m_reports;
 };
 
-QTEST_GUILESS_MAIN(TestTimerList)
+QTEST_GUILESS_MAIN(TimerListTest)
 #include "tst_timerlist.moc"

@@ -1,9 +1,9 @@
+#include "EventLines.h"
 #include "FakeClock.h"
 #include "FakeView.h"
 
 #include "model/EventTable.h"
-#include "monitor/Actions.h"
-#include "monitor/FileChecker.h"
+#include "monitor/Monitor.h"
 #include "platform/MediaPlayer.h"
 #include "platform/TimerList.h"
 
@@ -44,17 +44,12 @@ void TrayAnimationTest::checksShareOneAnimationOfASecond()
     TimerList timers(&clock);
     timers.setEnabled(TimerList::StartTimerHandle, false);
     MediaPlayer player;
-    Actions actions(table, view, player);
-    FileChecker checker(table, view, timers, actions);
+    Monitor monitor(table, view, timers, player);
+    FileChecker& checker = monitor.checker();
     // Existence checks of a file that is never there: nothing fires.
     for (int slot = 0; slot < 3; ++slot) {
-        EventRecord& record = table.record(slot);
-        record.clear();
-        for (const QString& line :
-             {QStringLiteral("Event"), QStringLiteral("0"), dir.filePath(QStringLiteral("none")),
-              QStringLiteral("0"), QString(), QStringLiteral("1"), QStringLiteral("0"),
-              QStringLiteral("1"), QString(), QString()})
-            record.append(line);
+        fillRecord(table.record(slot),
+                   EventLines{.fileName = dir.filePath(QStringLiteral("none"))});
     }
 
     // Two events at the same tick start one animation.

@@ -3,11 +3,11 @@
 #include <QLocale>
 #include <QTest>
 
-class TestWildcard : public QObject
+class WildcardTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
     void cleanup() { QLocale::setDefault(QLocale::c()); }
 
@@ -18,7 +18,7 @@ private slots:
     void patternIsTheLastComponent();
 };
 
-void TestWildcard::matches_data()
+void WildcardTest::matches_data()
 {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("name");
@@ -61,7 +61,7 @@ void TestWildcard::matches_data()
     row("é", "e", false);
 }
 
-void TestWildcard::matches()
+void WildcardTest::matches()
 {
     QFETCH(QString, pattern);
     QFETCH(QString, name);
@@ -72,7 +72,7 @@ void TestWildcard::matches()
 }
 
 // Letters fold by the locale's own mapping: in Turkish "i" upper-cases to a dotted capital.
-void TestWildcard::foldsByTheLocale()
+void WildcardTest::foldsByTheLocale()
 {
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     const WildcardPattern pattern(QStringLiteral("i*"));
@@ -81,7 +81,7 @@ void TestWildcard::foldsByTheLocale()
     QVERIFY(pattern.matches("ix"));
 }
 
-void TestWildcard::patternIsTheLastComponent_data()
+void WildcardTest::patternIsTheLastComponent_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("pattern");
@@ -94,12 +94,12 @@ void TestWildcard::patternIsTheLastComponent_data()
                                                    << "a\\b";
 }
 
-void TestWildcard::patternIsTheLastComponent()
+void WildcardTest::patternIsTheLastComponent()
 {
     QFETCH(QString, fileName);
     QFETCH(QString, pattern);
     QCOMPARE(patternOf(fileName), pattern);
 }
 
-QTEST_GUILESS_MAIN(TestWildcard)
+QTEST_GUILESS_MAIN(WildcardTest)
 #include "tst_wildcard.moc"

@@ -12,22 +12,16 @@
 #include <QScreen>
 #include <QTest>
 
-class AboutTest : public QObject
+class AboutTest : public MainWindowFixture
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { m_window.initTestCase(); }
-    void init() { m_window.init(); }
-    void cleanup() { m_window.cleanup(); }
     void showsVersionRecord_data();
     void showsVersionRecord();
     void aboutClickShowsFreshBoxEachTime();
     void labelsTurnBlueUnderTheMouse_data();
     void labelsTurnBlueUnderTheMouse();
-
-private:
-    MainWindowFixture m_window;
 };
 
 void AboutTest::showsVersionRecord_data()

@@ -30,7 +30,7 @@ QPoint checkBoxCentre(CheckListBox& list, int index)
 }
 } // namespace
 
-class TestCheckListBox : public QObject
+class CheckListBoxTest : public QObject
 {
     Q_OBJECT
 
@@ -158,5 +158,5 @@ private:
     QList<int> m_reports;
 };
 
-QTEST_MAIN(TestCheckListBox)
+QTEST_MAIN(CheckListBoxTest)
 #include "tst_checklistbox.moc"

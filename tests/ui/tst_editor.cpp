@@ -1,3 +1,4 @@
+#include "EventLines.h"
 #include "MainWindowFixture.h"
 #include "config/Settings.h"
 #include "platform/ProfileFile.h"
@@ -71,15 +72,11 @@ void whenModalOpens(std::function<void(QWidget*)> answer, QWidget* besides = nul
 
 // The event editor: filling, saving and clearing an event, the period field, the pickers and
 // the common settings.
-class tst_Editor : public QObject
+class EditorTest : public MainWindowFixture
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void fillReadsEachFlagExactly_data();
     void fillReadsEachFlagExactly();
     void fillStopsAtTheFirstMissingLine();
@@ -110,12 +107,6 @@ private Q_SLOTS:
     void commonSettingsAreWrittenAtOnce();
 
 private:
-    template <typename Widget = QWidget>
-    Widget* control(const QString& name) const
-    {
-        return m_window.control<Widget>(name);
-    }
-    TForm1* form() const { return m_window.form.get(); }
     QLineEdit* field(const char* name) const { return control<QLineEdit>(QLatin1String(name)); }
     QCheckBox* box(const char* name) const { return control<QCheckBox>(QLatin1String(name)); }
     QRadioButton* checkModeItem(int index) const
@@ -127,41 +118,21 @@ private:
     // Puts a record into a slot the way the start-up reading does.
     void define(int slot, const QStringList& lines);
     void activate();
-
-    MainWindowFixture m_window;
 };
 
-void tst_Editor::initTestCase()
+void EditorTest::define(int slot, const QStringList& lines)
 {
-    m_window.initTestCase();
-}
-
-void tst_Editor::init()
-{
-    m_window.init();
-}
-
-void tst_Editor::cleanup()
-{
-    m_window.cleanup();
-}
-
-void tst_Editor::define(int slot, const QStringList& lines)
-{
-    EventRecord& record = form()->eventTable().record(slot);
-    record.clear();
-    for (const QString& line : lines)
-        record.append(line);
+    fillRecord(form()->eventTable().record(slot), lines);
     form()->setLineText(slot, lines.value(0));
 }
 
-void tst_Editor::activate()
+void EditorTest::activate()
 {
     form()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form()));
 }
 
-void tst_Editor::fillReadsEachFlagExactly_data()
+void EditorTest::fillReadsEachFlagExactly_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("autoStart");
@@ -179,7 +150,7 @@ void tst_Editor::fillReadsEachFlagExactly_data()
     QTest::newRow("empty") << "" << false << true << false << true;
 }
 
-void tst_Editor::fillReadsEachFlagExactly()
+void EditorTest::fillReadsEachFlagExactly()
 {
     QFETCH(QString, value);
     QFETCH(bool, autoStart);
@@ -205,11 +176,11 @@ void tst_Editor::fillReadsEachFlagExactly()
     QCOMPARE(field("edAction")->text(), QStringLiteral("notify-send in"));
     QCOMPARE(field("edPeriod")->text(), QStringLiteral("5"));
     QCOMPARE(field("edPlayName")->text(), QStringLiteral("/srv/ding.wav"));
-    QCOMPARE(form()->lbLastCheck->text(), QStringLiteral("09:15:00"));
+    QCOMPARE(control<QLabel>(QStringLiteral("lbLastCheck"))->text(), QStringLiteral("09:15:00"));
     QVERIFY(!saveMarked());
 }
 
-void tst_Editor::fillStopsAtTheFirstMissingLine()
+void EditorTest::fillStopsAtTheFirstMissingLine()
 {
     define(0, savedEvent(QStringLiteral("Full")));
     define(1, {QStringLiteral("Short"), QStringLiteral("1"), QStringLiteral("/tmp/short")});
@@ -219,8 +190,8 @@ void tst_Editor::fillStopsAtTheFirstMissingLine()
     // The user selects the short record's line.
     QTest::keyClick(form()->lxEventList, Qt::Key_Down);
     QCOMPARE(form()->selectedLine(), 1);
-    QCOMPARE(m_window.errors, QStringList{QStringLiteral("List index out of bounds (3)")});
-    m_window.errors.clear();
+    QCOMPARE(errors(), QStringList{QStringLiteral("List index out of bounds (3)")});
+    errors().clear();
 
     QCOMPARE(field("edEventName")->text(), QStringLiteral("Short"));
     QVERIFY(box("cbAutoStart")->isChecked());
@@ -230,7 +201,7 @@ void tst_Editor::fillStopsAtTheFirstMissingLine()
     QCOMPARE(field("edPeriod")->text(), QStringLiteral("5"));
 }
 
-void tst_Editor::emptySlotEmptiesTheEditor()
+void EditorTest::emptySlotEmptiesTheEditor()
 {
     QStringList lines = savedEvent(QStringLiteral("Orders"));
     lines[Field::CheckMode] = QStringLiteral("1");
@@ -245,11 +216,11 @@ void tst_Editor::emptySlotEmptiesTheEditor()
     for (const char* name : {"cbAutoStart", "cbCycled", "cbMessageBox"})
         QVERIFY2(!box(name)->isChecked(), name);
     QVERIFY(checkModeItem(0)->isChecked());
-    QCOMPARE(form()->lbLastCheck->text(), QString());
+    QCOMPARE(control<QLabel>(QStringLiteral("lbLastCheck"))->text(), QString());
     QVERIFY(!saveMarked());
 }
 
-void tst_Editor::saveFromAnUntouchedEditor()
+void EditorTest::saveFromAnUntouchedEditor()
 {
     form()->selectLine(6);
     form()->lxEventListClick();
@@ -272,7 +243,7 @@ void tst_Editor::saveFromAnUntouchedEditor()
         QCOMPARE(setting(section, "Count"), QByteArray("0"));
 }
 
-void tst_Editor::saveCopiesTheEditor_data()
+void EditorTest::saveCopiesTheEditor_data()
 {
     QTest::addColumn<bool>("flags");
     QTest::addColumn<int>("checkMode");
@@ -283,7 +254,7 @@ void tst_Editor::saveCopiesTheEditor_data()
     QTest::newRow("flags on, existence, period -3") << true << 0 << "-3";
 }
 
-void tst_Editor::saveCopiesTheEditor()
+void EditorTest::saveCopiesTheEditor()
 {
     QFETCH(bool, flags);
     QFETCH(int, checkMode);
@@ -325,7 +296,7 @@ void tst_Editor::saveCopiesTheEditor()
     QVERIFY(!saveMarked());
 }
 
-void tst_Editor::saveStopsARunningEvent()
+void EditorTest::saveStopsARunningEvent()
 {
     QStringList lines = savedEvent(QStringLiteral("Running"));
     define(0, lines);
@@ -339,11 +310,11 @@ void tst_Editor::saveStopsARunningEvent()
     QVERIFY(!form()->isChecked(0));
     QVERIFY(!form()->timerList().isEnabled(1));
     QCOMPARE(form()->eventTable().record(0).line(Field::LastCheck), QString());
-    QCOMPARE(form()->lbLastCheck->text(), QString());
+    QCOMPARE(control<QLabel>(QStringLiteral("lbLastCheck"))->text(), QString());
     QCOMPARE(form()->lineText(0), QStringLiteral("Running"));
 }
 
-void tst_Editor::clearOnAnEmptySlotWritesNothing()
+void EditorTest::clearOnAnEmptySlotWritesNothing()
 {
     form()->selectLine(3);
     form()->pm1DeleteEventClick();
@@ -360,7 +331,7 @@ void tst_Editor::clearOnAnEmptySlotWritesNothing()
     QCOMPARE(form()->eventTable().record(3).count(), 0);
 }
 
-void tst_Editor::clearEmptiesTheSlotAndRewritesEverySection()
+void EditorTest::clearEmptiesTheSlotAndRewritesEverySection()
 {
     QFile file(Settings::fileName());
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -392,7 +363,7 @@ void tst_Editor::clearEmptiesTheSlotAndRewritesEverySection()
     QCOMPARE(setting("Event0", "Count"), QByteArray("0"));
 }
 
-void tst_Editor::reselectionDropsEdits()
+void EditorTest::reselectionDropsEdits()
 {
     define(0, savedEvent(QStringLiteral("First")));
     define(1, savedEvent(QStringLiteral("Second")));
@@ -409,7 +380,7 @@ void tst_Editor::reselectionDropsEdits()
     QCOMPARE(form()->eventTable().record(0).line(Field::Name), QStringLiteral("First"));
 }
 
-void tst_Editor::oneShotCheckOfAnotherSlotRefillsTheEditor()
+void EditorTest::oneShotCheckOfAnotherSlotRefillsTheEditor()
 {
     define(0, savedEvent(QStringLiteral("Being edited")));
     QStringList oneShot = savedEvent(QStringLiteral("Once"));
@@ -427,7 +398,7 @@ void tst_Editor::oneShotCheckOfAnotherSlotRefillsTheEditor()
     QVERIFY(!form()->timerList().isEnabled(6));
 }
 
-void tst_Editor::plusAndMinusSetEveryMark()
+void EditorTest::plusAndMinusSetEveryMark()
 {
     define(0, savedEvent(QStringLiteral("Zero")));
     define(2, savedEvent(QStringLiteral("Two")));
@@ -450,7 +421,7 @@ void tst_Editor::plusAndMinusSetEveryMark()
     }
 }
 
-void tst_Editor::periodTyping_data()
+void EditorTest::periodTyping_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
@@ -465,7 +436,7 @@ void tst_Editor::periodTyping_data()
     QTest::newRow("a non-ASCII digit") << QStringLiteral("4\u0663") << "4" << 1;
 }
 
-void tst_Editor::periodTyping()
+void EditorTest::periodTyping()
 {
     QFETCH(QString, typed);
     QFETCH(QString, shown);
@@ -483,7 +454,7 @@ void tst_Editor::periodTyping()
     QCOMPARE(refusals.count(), refused);
 }
 
-void tst_Editor::periodStepping_data()
+void EditorTest::periodStepping_data()
 {
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("how");
@@ -521,7 +492,7 @@ void tst_Editor::periodStepping_data()
                                << "100000000000";
 }
 
-void tst_Editor::periodStepping()
+void EditorTest::periodStepping()
 {
     QFETCH(QString, start);
     QFETCH(QString, how);
@@ -542,7 +513,7 @@ void tst_Editor::periodStepping()
     QVERIFY(saveMarked());
 }
 
-void tst_Editor::pickers_data()
+void EditorTest::pickers_data()
 {
     QTest::addColumn<QString>("fieldName");
     QTest::addColumn<QString>("dialogName");
@@ -561,7 +532,7 @@ void tst_Editor::pickers_data()
     }
 }
 
-void tst_Editor::pickers()
+void EditorTest::pickers()
 {
     QFETCH(QString, fieldName);
     QFETCH(QString, dialogName);
@@ -602,7 +573,7 @@ void tst_Editor::pickers()
     }
 }
 
-void tst_Editor::pickerStartsFromTheFieldText()
+void EditorTest::pickerStartsFromTheFieldText()
 {
     QTemporaryDir files;
     const QString existing = files.filePath(QStringLiteral("ding.wav"));
@@ -630,7 +601,7 @@ void tst_Editor::pickerStartsFromTheFieldText()
     QCOMPARE(action->text(), QString());
 }
 
-void tst_Editor::altDownOpensThePicker()
+void EditorTest::altDownOpensThePicker()
 {
     QString opened;
     whenModalOpens([&](QWidget* modal) {
@@ -641,7 +612,7 @@ void tst_Editor::altDownOpensThePicker()
     QCOMPARE(opened, QStringLiteral("SaveDlg1"));
 }
 
-void tst_Editor::saveDialogNeedsAnExistingFolder()
+void EditorTest::saveDialogNeedsAnExistingFolder()
 {
     QTemporaryDir files;
     const QString missing = files.filePath(QStringLiteral("no such folder/watched.txt"));
@@ -672,7 +643,7 @@ void tst_Editor::saveDialogNeedsAnExistingFolder()
     QCOMPARE(fileName->text(), fine);
 }
 
-void tst_Editor::commonSettingsAreWrittenAtOnce()
+void EditorTest::commonSettingsAreWrittenAtOnce()
 {
     activate();
     QLineEdit* logName = field("edLogName");
@@ -692,5 +663,5 @@ void tst_Editor::commonSettingsAreWrittenAtOnce()
     QCOMPARE(setting("Event0", "Count"), Absent);
 }
 
-QTEST_MAIN(tst_Editor)
+QTEST_MAIN(EditorTest)
 #include "tst_editor.moc"

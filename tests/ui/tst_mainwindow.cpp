@@ -17,15 +17,11 @@
 #include <memory>
 
 // The main window as designed: places, captions, tab order, menus and the looks that change.
-class tst_MainWindow : public QObject
+class MainWindowTest : public MainWindowFixture
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void window();
     void controlPlaces_data();
     void controlPlaces();
@@ -41,33 +37,10 @@ private Q_SLOTS:
     void listKeepsItsSelection();
 
 private:
-    template <typename Widget = QWidget>
-    Widget* control(const QString& name) const
-    {
-        return m_window.control<Widget>(name);
-    }
-    TForm1* form() const { return m_window.form.get(); }
     QAction* action(const char* name) const { return control<QAction>(name); }
-
-    MainWindowFixture m_window;
 };
 
-void tst_MainWindow::initTestCase()
-{
-    m_window.initTestCase();
-}
-
-void tst_MainWindow::init()
-{
-    m_window.init();
-}
-
-void tst_MainWindow::cleanup()
-{
-    m_window.cleanup();
-}
-
-void tst_MainWindow::window()
+void MainWindowTest::window()
 {
     QCOMPARE(form()->windowTitle(), QStringLiteral("Quillstead"));
     QVERIFY(!(form()->windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -95,7 +68,7 @@ void tst_MainWindow::window()
     QCOMPARE(control("sbSave")->geometry(), QRect(212, 236, 69, 25));
 }
 
-void tst_MainWindow::controlPlaces_data()
+void MainWindowTest::controlPlaces_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("parent");
@@ -135,7 +108,7 @@ void tst_MainWindow::controlPlaces_data()
     row("sbStopPlay", "Panel2", {124, 48, 85, 25}, "Stop play");
 }
 
-void tst_MainWindow::controlPlaces()
+void MainWindowTest::controlPlaces()
 {
     QFETCH(QString, name);
     QFETCH(QString, parent);
@@ -157,7 +130,7 @@ void tst_MainWindow::controlPlaces()
     QCOMPARE(shown, caption);
 }
 
-void tst_MainWindow::pickerButtonsSitAtTheRightEnd()
+void MainWindowTest::pickerButtonsSitAtTheRightEnd()
 {
     for (const char* name : {"edFileName", "edPlayName", "edAction", "edLogName"}) {
         const auto* field = control<EditButton>(name);
@@ -168,7 +141,7 @@ void tst_MainWindow::pickerButtonsSitAtTheRightEnd()
     }
 }
 
-void tst_MainWindow::tabOrder()
+void MainWindowTest::tabOrder()
 {
     form()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form()));
@@ -193,7 +166,7 @@ void tst_MainWindow::tabOrder()
     QCOMPARE(visited, expected);
 }
 
-void tst_MainWindow::labelsTurnBlueUnderTheMouse_data()
+void MainWindowTest::labelsTurnBlueUnderTheMouse_data()
 {
     QTest::addColumn<QString>("name");
     for (const char* name : {"RxLabel1", "RxLabel2", "RxLabel3", "RxLabel4", "RxLabel5", "RxLabel6",
@@ -201,7 +174,7 @@ void tst_MainWindow::labelsTurnBlueUnderTheMouse_data()
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
-void tst_MainWindow::labelsTurnBlueUnderTheMouse()
+void MainWindowTest::labelsTurnBlueUnderTheMouse()
 {
     QFETCH(QString, name);
     auto* label = control<QLabel>(name);
@@ -216,7 +189,7 @@ void tst_MainWindow::labelsTurnBlueUnderTheMouse()
     QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::black));
 }
 
-void tst_MainWindow::editsMarkTheSaveButton_data()
+void MainWindowTest::editsMarkTheSaveButton_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("marks");
@@ -227,7 +200,7 @@ void tst_MainWindow::editsMarkTheSaveButton_data()
     QTest::newRow("cbAutoTray") << QStringLiteral("cbAutoTray") << false;
 }
 
-void tst_MainWindow::editsMarkTheSaveButton()
+void MainWindowTest::editsMarkTheSaveButton()
 {
     QFETCH(QString, name);
     QFETCH(bool, marks);
@@ -252,7 +225,7 @@ void tst_MainWindow::editsMarkTheSaveButton()
     QCOMPARE(save->palette().color(QPalette::ButtonText), QColor(Qt::black));
 }
 
-void tst_MainWindow::menus_data()
+void MainWindowTest::menus_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("menu");
@@ -274,7 +247,7 @@ void tst_MainWindow::menus_data()
     row("pm1DeleteEvent", "pm1", "Clear");
 }
 
-void tst_MainWindow::menus()
+void MainWindowTest::menus()
 {
     QFETCH(QString, name);
     QFETCH(QString, menu);
@@ -290,7 +263,7 @@ void tst_MainWindow::menus()
     QCOMPARE((*found)->shortcut(), shortcut);
 }
 
-void tst_MainWindow::menuCommandsRunTheirHandlers()
+void MainWindowTest::menuCommandsRunTheirHandlers()
 {
     QCOMPARE(control<QMenu>("File1")->title(), QStringLiteral("File"));
     QCOMPARE(control<QMenu>("File1")->actions().at(2)->isSeparator(), true);
@@ -313,7 +286,7 @@ void tst_MainWindow::menuCommandsRunTheirHandlers()
     QTRY_COMPARE(record.count(), 10);
 }
 
-void tst_MainWindow::listKeepsItsSelection()
+void MainWindowTest::listKeepsItsSelection()
 {
     CheckListBox* list = form()->lxEventList;
     const QRect line3 = list->visualItemRect(list->item(3));
@@ -331,5 +304,5 @@ void tst_MainWindow::listKeepsItsSelection()
     QCOMPARE(list->selectedItems().size(), 1);
 }
 
-QTEST_MAIN(tst_MainWindow)
+QTEST_MAIN(MainWindowTest)
 #include "tst_mainwindow.moc"

@@ -1,4 +1,5 @@
-#include "../core/NullSink.h"
+#include "EventLines.h"
+#include "NullSink.h"
 
 #include "platform/LocaleTexts.h"
 #include "ui/uSettings.h"
@@ -18,11 +19,11 @@
 #include <functional>
 #include <memory>
 
-class tst_Notification : public QObject
+class NotificationTest : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();
@@ -53,7 +54,7 @@ private:
     bool m_stuck = false;
 };
 
-void tst_Notification::initTestCase()
+void NotificationTest::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(m_dir.isValid());
@@ -67,7 +68,7 @@ void tst_Notification::initTestCase()
     });
 }
 
-void tst_Notification::init()
+void NotificationTest::init()
 {
     Form1 = std::make_unique<TForm1>();
     frmMsg = std::make_unique<TfrmMsg>();
@@ -78,7 +79,7 @@ void tst_Notification::init()
     m_watchdog.start();
 }
 
-void tst_Notification::cleanup()
+void NotificationTest::cleanup()
 {
     m_watchdog.stop();
     frmMsg.reset();
@@ -86,17 +87,15 @@ void tst_Notification::cleanup()
     QVERIFY2(!m_stuck, "the notification window stayed open");
 }
 
-void tst_Notification::define(int slot, const QString& name)
+void NotificationTest::define(int slot, const QString& name)
 {
-    EventRecord& record = Form1->eventTable().record(slot);
-    record.clear();
-    for (const QString& line :
-         {name, QStringLiteral("0"), QStringLiteral("watched.txt"), QStringLiteral("0"), QString(),
-          QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QString(), QString()})
-        record.append(line);
+    fillRecord(Form1->eventTable().record(slot),
+               EventLines{.name = name,
+                          .fileName = QStringLiteral("watched.txt"),
+                          .messageBox = QStringLiteral("1")});
 }
 
-QStringList tst_Notification::lines() const
+QStringList NotificationTest::lines() const
 {
     QStringList texts;
     for (int row = 0; row < frmMsg->lxMsg->count(); ++row)
@@ -104,7 +103,7 @@ QStringList tst_Notification::lines() const
     return texts;
 }
 
-void tst_Notification::design_data()
+void NotificationTest::design_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("place");
@@ -114,7 +113,7 @@ void tst_Notification::design_data()
     QTest::newRow("lxMsg") << "lxMsg" << QRect(2, 2, 259, 119);
 }
 
-void tst_Notification::design()
+void NotificationTest::design()
 {
     QFETCH(QString, name);
     QFETCH(QRect, place);
@@ -137,7 +136,7 @@ void tst_Notification::design()
     QVERIFY(!control->accessibleName().isEmpty());
 }
 
-void tst_Notification::firstNotificationShowsModally()
+void NotificationTest::firstNotificationShowsModally()
 {
     define(2, QStringLiteral("Disk watch"));
     QWidget* modal = nullptr;
@@ -170,7 +169,7 @@ void tst_Notification::firstNotificationShowsModally()
              qPrintable(line));
 }
 
-void tst_Notification::nestedNotificationAddsLineWithoutSecondLoop()
+void NotificationTest::nestedNotificationAddsLineWithoutSecondLoop()
 {
     define(0, QStringLiteral("First"));
     define(7, QStringLiteral("Second"));
@@ -201,7 +200,7 @@ void tst_Notification::nestedNotificationAddsLineWithoutSecondLoop()
     QVERIFY(!frmMsg->isVisible());
 }
 
-void tst_Notification::linesStayNewestFirstAcrossShowings()
+void NotificationTest::linesStayNewestFirstAcrossShowings()
 {
     for (int slot : {4, 1, 9}) {
         define(slot, QStringLiteral("Event %1").arg(slot));
@@ -218,14 +217,14 @@ void tst_Notification::linesStayNewestFirstAcrossShowings()
     QCOMPARE(lines(), shownLines);
 }
 
-void tst_Notification::clearEndsShowingAndEmptiesList_data()
+void NotificationTest::clearEndsShowingAndEmptiesList_data()
 {
     QTest::addColumn<int>("lineCount");
     QTest::newRow("empty list") << 0;
     QTest::newRow("two lines") << 2;
 }
 
-void tst_Notification::clearEndsShowingAndEmptiesList()
+void NotificationTest::clearEndsShowingAndEmptiesList()
 {
     QFETCH(int, lineCount);
     for (int slot = 0; slot < lineCount; ++slot) {
@@ -246,7 +245,7 @@ void tst_Notification::clearEndsShowingAndEmptiesList()
     QCOMPARE(frmMsg->lxMsg->count(), 0);
 }
 
-void tst_Notification::scrollRangeFollowsWidestLine()
+void NotificationTest::scrollRangeFollowsWidestLine()
 {
     QListWidget* list = frmMsg->lxMsg;
     QScrollBar* bar = list->horizontalScrollBar();
@@ -284,7 +283,7 @@ void tst_Notification::scrollRangeFollowsWidestLine()
     frmMsg->hide();
 }
 
-void tst_Notification::beepPlaysBundledSound()
+void NotificationTest::beepPlaysBundledSound()
 {
     Form1->messageBeep();
     auto* beep = Form1->findChild<QSoundEffect*>();
@@ -292,5 +291,5 @@ void tst_Notification::beepPlaysBundledSound()
     QTRY_COMPARE(beep->status(), QSoundEffect::Ready);
 }
 
-QTEST_MAIN(tst_Notification)
+QTEST_MAIN(NotificationTest)
 #include "tst_notification.moc"

@@ -1,15 +1,15 @@
+#include "FakeClock.h"
+#include "FileSizeLimit.h"
+#include "TestFiles.h"
 #include "config/Settings.h"
 #include "platform/ErrorReport.h"
 #include "platform/TimerList.h"
-#include "tests/core/FileSizeLimit.h"
-#include "tests/core/TestFiles.h"
 #include "ui/CheckListBox.h"
 #include "ui/ErrorBox.h"
 #include "ui/uSettings.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -20,7 +20,7 @@
 
 #include <optional>
 
-class tst_Startup : public QObject
+class StartupTest : public QObject
 {
     Q_OBJECT
 
@@ -70,10 +70,8 @@ private Q_SLOTS:
 
     void firstStartWithoutSettings()
     {
-        QElapsedTimer building;
-        building.start();
-        TForm1 form;
-        const qint64 buildMs = building.elapsed();
+        FakeClock clock;
+        TForm1 form(&clock);
         QCOMPARE(form.objectName(), QStringLiteral("Form1"));
         QCOMPARE(form.windowTitle(), QStringLiteral("Quillstead"));
         QCOMPARE(listTexts(form), QStringList(10, QString()));
@@ -88,11 +86,15 @@ private Q_SLOTS:
         TimerList& timers = form.timerList();
         QCOMPARE(timers.interval(TimerList::StartTimerHandle), 500);
         QVERIFY(!timers.isCycled(TimerList::StartTimerHandle));
-        // On a slow machine the start-up timer may already have fired while the window was built.
-        if (buildMs < 400) {
-            QVERIFY(timers.isActive());
-            QVERIFY(timers.isEnabled(TimerList::StartTimerHandle));
-        }
+        QVERIFY(timers.isActive());
+        QVERIFY(timers.isEnabled(TimerList::StartTimerHandle));
+        // Half a second after the building the start-up timer fires, once.
+        clock.advance(499 - TimerList::EarlyMargin);
+        timers.tick();
+        QVERIFY(timers.isEnabled(TimerList::StartTimerHandle));
+        clock.advance(1);
+        timers.tick();
+        QVERIFY(!timers.isEnabled(TimerList::StartTimerHandle));
         QVERIFY(m_reports.isEmpty());
         QVERIFY(!QFile::exists(Settings::fileName()));
     }
@@ -252,5 +254,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_Startup)
+QTEST_MAIN(StartupTest)
 #include "tst_startup.moc"

@@ -30,22 +30,16 @@ int shownFrame(const TrayIcon& tray)
 }
 } // namespace
 
-class TrayTest : public QObject
+class TrayTest : public MainWindowFixture
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { m_window.initTestCase(); }
-    void init() { m_window.init(); }
-    void cleanup() { m_window.cleanup(); }
     void picturesUseSixteenColours_data();
     void picturesUseSixteenColours();
     void animationStepsWhileModalWindowRuns();
     void trayMenuAndRestore();
     void hideKeepsWindowWithoutNotificationArea();
-
-private:
-    MainWindowFixture m_window;
 };
 
 void TrayTest::picturesUseSixteenColours_data()
@@ -131,7 +125,7 @@ void TrayTest::animationStepsWhileModalWindowRuns()
 
 void TrayTest::trayMenuAndRestore()
 {
-    TForm1& form = *m_window.form;
+    TForm1& form = *this->form();
     TrayIcon* tray = form.RxTray;
     QVERIFY(tray);
     QCOMPARE(tray->objectName(), QStringLiteral("RxTray"));
@@ -171,7 +165,7 @@ void TrayTest::hideKeepsWindowWithoutNotificationArea()
 {
     if (QSystemTrayIcon::isSystemTrayAvailable())
         QSKIP("a notification area is present");
-    TForm1& form = *m_window.form;
+    TForm1& form = *this->form();
 
     QTemporaryFile capture;
     QVERIFY(capture.open());

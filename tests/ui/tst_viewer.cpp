@@ -30,13 +30,12 @@ QList<QMessageBox*> visibleMessageBoxes()
 }
 } // namespace
 
-class ViewerTest : public QObject
+class ViewerTest : public MainWindowFixture
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void initTestCase();
-    void init();
     void cleanup();
     void missingLogShowsOwnerlessBox_data();
     void missingLogShowsOwnerlessBox();
@@ -50,26 +49,20 @@ private:
     void writeFile(const QString& name, const QByteArray& contents);
 
     QTemporaryDir m_dir;
-    MainWindowFixture m_window;
 };
 
 void ViewerTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY(QDir::setCurrent(m_dir.path()));
-    m_window.initTestCase();
-}
-
-void ViewerTest::init()
-{
-    m_window.init();
+    MainWindowFixture::initTestCase();
 }
 
 void ViewerTest::cleanup()
 {
     for (QMessageBox* box : visibleMessageBoxes())
         box->close();
-    m_window.cleanup();
+    MainWindowFixture::cleanup();
 }
 
 void ViewerTest::writeFile(const QString& name, const QByteArray& contents)
@@ -93,9 +86,9 @@ void ViewerTest::missingLogShowsOwnerlessBox()
     QFETCH(QString, logName);
     writeFile(QStringLiteral("Quillstead"), "a line\n");
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("afolder")));
-    m_window.form->edLogName->setText(logName);
+    form()->edLogName->setText(logName);
 
-    const bool modal = whileModal([this] { m_window.form->Viewlog1Click(); }, [](QWidget*) {});
+    const bool modal = whileModal([this] { form()->Viewlog1Click(); }, [](QWidget*) {});
 
     QVERIFY(!modal);
     const QList<QMessageBox*> boxes = visibleMessageBoxes();
@@ -107,7 +100,7 @@ void ViewerTest::missingLogShowsOwnerlessBox()
     QCOMPARE(box->standardButtons(), QMessageBox::Ok);
     QCOMPARE(box->parentWidget(), nullptr);
     QCOMPARE(box->windowModality(), Qt::NonModal);
-    QVERIFY(m_window.form->isEnabled());
+    QVERIFY(form()->isEnabled());
 
     QPointer<QMessageBox> closed = box;
     box->button(QMessageBox::Ok)->click();
@@ -134,11 +127,11 @@ void ViewerTest::showsFileLines()
     QFETCH(QByteArray, contents);
     QFETCH(QStringList, lines);
     writeFile(QStringLiteral("event.log"), contents);
-    m_window.form->edLogName->setText(QStringLiteral("event.log"));
+    form()->edLogName->setText(QStringLiteral("event.log"));
 
     QPointer<QWidget> viewer;
     QStringList shown;
-    const bool modal = whileModal([this] { m_window.form->Viewlog1Click(); },
+    const bool modal = whileModal([this] { form()->Viewlog1Click(); },
                                   [&](QWidget* window) {
                                       viewer = window;
                                       auto* frm = qobject_cast<TfrmViewLog*>(window);
@@ -157,9 +150,9 @@ void ViewerTest::longLineScrollsSideways()
 {
     const QByteArray longLine(3000, 'w');
     writeFile(QStringLiteral("wide.log"), "short\n" + longLine + "\nshort\n");
-    m_window.form->edLogName->setText(QStringLiteral("wide.log"));
+    form()->edLogName->setText(QStringLiteral("wide.log"));
 
-    whileModal([this] { m_window.form->Viewlog1Click(); },
+    whileModal([this] { form()->Viewlog1Click(); },
                [&](QWidget* window) {
                    auto* frm = qobject_cast<TfrmViewLog*>(window);
                    QVERIFY(frm);
@@ -180,11 +173,11 @@ void ViewerTest::longLineScrollsSideways()
 void ViewerTest::everyOpeningIsFresh()
 {
     writeFile(QStringLiteral("event.log"), "one\n");
-    m_window.form->edLogName->setText(QStringLiteral("event.log"));
+    form()->edLogName->setText(QStringLiteral("event.log"));
     const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
 
     for (int opening = 0; opening < 2; ++opening) {
-        whileModal([this] { m_window.form->Viewlog1Click(); },
+        whileModal([this] { form()->Viewlog1Click(); },
                    [&](QWidget* window) {
                        auto* frm = qobject_cast<TfrmViewLog*>(window);
                        QVERIFY(frm);
@@ -207,13 +200,13 @@ void ViewerTest::unreadableFileRaises()
 {
     const QString name = m_dir.filePath(QStringLiteral("pipe.log"));
     QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
-    m_window.form->edLogName->setText(name);
+    form()->edLogName->setText(name);
 
     QString message;
     const bool modal = whileModal(
         [&] {
             try {
-                m_window.form->Viewlog1Click();
+                form()->Viewlog1Click();
             } catch (const Error& error) {
                 message = error.message();
             }

@@ -52,9 +52,3 @@ inline bool writeSilentMp3(const QString& path, int frames)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(frame.repeated(frames)) == 417 * frames;
 }
-
-inline bool writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}

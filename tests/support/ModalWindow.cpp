@@ -1,17 +1,11 @@
-#pragma once
+#include "ModalWindow.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
-#include <functional>
-
-// Runs open, which may show a modal window, and hands that window to inspect from inside its
-// loop; the window is closed after inspect unless inspect did so. Returns whether a modal window
-// appeared at all.
-inline bool whileModal(const std::function<void()>& open,
-                       const std::function<void(QWidget*)>& inspect)
+bool whileModal(const std::function<void()>& open, const std::function<void(QWidget*)>& inspect)
 {
     bool seen = false;
     QTimer poll;

@@ -17,7 +17,6 @@ public:
     // A real change of the mark runs the check-mark reaction once; an equal value reports nothing.
     virtual void setChecked(int slot, bool checked) = 0;
     virtual int selectedLine() const = 0;
-    virtual void selectLine(int slot) = 0;
     // From now on, changes of marks run lxEventListStateChange.
     virtual void attachStateChange() = 0;
 

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+// The message of the Error that the operation raises; empty when it raises none.
+QString errorOf(const std::function<void()>& operation);
+
+// Writes a file's bytes as a hand-edited or foreign file would hold them.
+bool putFile(const QString& path, const QByteArray& bytes);
+
+// A file's bytes; empty when it cannot be read.
+QByteArray fileContents(const QString& path);

@@ -1,0 +1,311 @@
+#include "ui/EventEditor.h"
+
+#include "model/EventRecord.h"
+#include "platform/ErrorReport.h"
+#include "ui/EditButton.h"
+#include "ui/FileDialog.h"
+#include "ui/FlatButton.h"
+#include "ui/HoverLabel.h"
+#include "ui/Pictures.h"
+#include "ui/Placement.h"
+#include "ui/RadioGroup.h"
+#include "ui/SpinEdit.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace {
+
+const QColor HoverColour = Qt::blue;
+const QColor ModifiedColour = Qt::blue;
+
+// A slot that runs a handler of the editor and reports whatever escapes it.
+auto reporting(EventEditor* editor, void (EventEditor::*handler)())
+{
+    return [editor, handler] { catchAndReport([editor, handler] { (editor->*handler)(); }); };
+}
+
+void setCaptionLook(QWidget* widget, bool bold, const QColor& colour)
+{
+    QFont font = widget->font();
+    font.setBold(bold);
+    widget->setFont(font);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::ButtonText, colour);
+    widget->setPalette(palette);
+}
+
+void setTextColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+QString flag(bool checked)
+{
+    return checked ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+} // namespace
+
+EventEditor::EventEditor(QWidget* parent)
+    : QFrame(parent)
+{
+    placed(this, QStringLiteral("Panel1"), QStringLiteral("Event editor"), QRect(232, 4, 293, 273));
+    setPanelEdge(this, QFrame::Box, QFrame::Sunken);
+
+    const auto changed = reporting(this, &EventEditor::edEventNameChange);
+    const auto checkBox = [this, &changed](const QString& name, const QString& caption,
+                                           const QRect& place) {
+        auto* box = placed(new QCheckBox(caption, this), name, caption, place);
+        connect(box, &QCheckBox::toggled, this, changed);
+        return box;
+    };
+    const auto picker = [this, &changed](const QString& name, const QString& caption,
+                                         const QRect& place, void (EventEditor::*buttonClick)()) {
+        auto* field = placed(new EditButton(openFolderPicture(), this), name, caption, place);
+        connect(field, &QLineEdit::textChanged, this, changed);
+        connect(field, &EditButton::buttonClick, this, reporting(this, buttonClick));
+        return field;
+    };
+
+    addLabel(QStringLiteral("RxLabel7"), QStringLiteral("Event name"), this, QRect(8, 16, 70, 13));
+    edEventName = placed(new QLineEdit(this), QStringLiteral("edEventName"),
+                         QStringLiteral("Event name"), QRect(80, 12, 201, 21));
+    connect(edEventName, &QLineEdit::textChanged, this, changed);
+    cbAutoStart = checkBox(QStringLiteral("cbAutoStart"), QStringLiteral("Autostart"),
+                           QRect(80, 40, 101, 21));
+    cbCycled =
+        checkBox(QStringLiteral("cbCycled"), QStringLiteral("Cycle"), QRect(184, 40, 101, 21));
+
+    addLabel(QStringLiteral("RxLabel3"), QStringLiteral("Filename"), this, QRect(8, 72, 70, 13));
+    edFileName = picker(QStringLiteral("edFileName"), QStringLiteral("Filename"),
+                        QRect(80, 68, 201, 21), &EventEditor::edFileNameButtonClick);
+    rbFileExists = placed(
+        new RadioGroup(QStringLiteral("Checking"),
+                       {QStringLiteral("file existence"), QStringLiteral("file absence")}, this),
+        QStringLiteral("rbFileExists"), QStringLiteral("Checking"), QRect(80, 92, 201, 35));
+    rbFileExists->setItemIndex(0);
+    connect(rbFileExists, &RadioGroup::click, this, changed);
+
+    addLabel(QStringLiteral("RxLabel4"), QStringLiteral("Period (m.)"), this,
+             QRect(8, 140, 70, 13));
+    edPeriod = placed(new SpinEdit(this), QStringLiteral("edPeriod"), QStringLiteral("Period (m.)"),
+                      QRect(80, 136, 65, 21));
+    edPeriod->setAlignment(Qt::AlignCenter);
+    connect(edPeriod, &QLineEdit::textChanged, this, changed);
+    cbMessageBox = checkBox(QStringLiteral("cbMessageBox"), QStringLiteral("Message box"),
+                            QRect(184, 136, 101, 21));
+
+    addLabel(QStringLiteral("RxLabel1"), QStringLiteral("Play"), this, QRect(8, 172, 70, 13));
+    edPlayName = picker(QStringLiteral("edPlayName"), QStringLiteral("Play"),
+                        QRect(80, 168, 201, 21), &EventEditor::edPlayNameButtonClick);
+    addLabel(QStringLiteral("RxLabel5"), QStringLiteral("Execute"), this, QRect(8, 204, 70, 13));
+    edAction = picker(QStringLiteral("edAction"), QStringLiteral("Execute"),
+                      QRect(80, 200, 201, 21), &EventEditor::edActionButtonClick);
+
+    addLabel(QStringLiteral("RxLabel2"), QStringLiteral("Latest check"), this,
+             QRect(8, 244, 74, 13));
+    lbLastCheck = addLabel(QStringLiteral("lbLastCheck"), QString(), this, QRect(84, 244, 73, 13));
+    lbLastCheck->setAccessibleName(QStringLiteral("Latest check time"));
+
+    sbSave = placed(new FlatButton(QStringLiteral("&Save"), diskettePicture(), 8, this),
+                    QStringLiteral("sbSave"), QStringLiteral("Save"), QRect(212, 236, 69, 25));
+    connect(sbSave, &QAbstractButton::clicked, this, &EventEditor::saveClicked);
+}
+
+HoverLabel* EventEditor::addLabel(const QString& name, const QString& caption, QWidget* panel,
+                                  const QRect& place)
+{
+    auto* label = placed(new HoverLabel(caption, panel), name, caption, place);
+    connect(label, &HoverLabel::mouseEnter, this, [this, label] { RxLabel7MouseEnter(label); });
+    connect(label, &HoverLabel::mouseLeave, this, [this, label] { RxLabel7MouseLeave(label); });
+    return label;
+}
+
+QList<QWidget*> EventEditor::tabOrder() const
+{
+    return {edEventName,           cbAutoStart, cbCycled,     edFileName, rbFileExists->item(0),
+            rbFileExists->item(1), edPeriod,    cbMessageBox, edPlayName, edAction};
+}
+
+void EventEditor::setField(int field, const QString& text)
+{
+    switch (field) {
+    case Field::Name:
+        edEventName->setText(text);
+        break;
+    case Field::AutoStart:
+        cbAutoStart->setChecked(text == QLatin1String("1"));
+        break;
+    case Field::FileName:
+        edFileName->setText(text);
+        break;
+    case Field::CheckMode:
+        rbFileExists->setItemIndex(text == QLatin1String("0") ? 0 : 1);
+        break;
+    case Field::Action:
+        edAction->setText(text);
+        break;
+    case Field::Period:
+        edPeriod->setText(text);
+        break;
+    case Field::MessageBox:
+        cbMessageBox->setChecked(text == QLatin1String("1"));
+        break;
+    case Field::Cycled:
+        cbCycled->setChecked(text != QLatin1String("0"));
+        break;
+    case Field::PlayName:
+        edPlayName->setText(text);
+        break;
+    case Field::LastCheck:
+        lbLastCheck->setText(text);
+        break;
+    }
+}
+
+QString EventEditor::fieldText(int field) const
+{
+    switch (field) {
+    case Field::Name:
+        return edEventName->text();
+    case Field::AutoStart:
+        return flag(cbAutoStart->isChecked());
+    case Field::FileName:
+        return edFileName->text();
+    case Field::CheckMode:
+        return QString::number(rbFileExists->itemIndex());
+    case Field::Action:
+        return edAction->text();
+    case Field::Period:
+        return edPeriod->text();
+    case Field::MessageBox:
+        return flag(cbMessageBox->isChecked());
+    case Field::Cycled:
+        return flag(cbCycled->isChecked());
+    case Field::PlayName:
+        return edPlayName->text();
+    }
+    return QString();
+}
+
+void EventEditor::FillPanel1(const EventRecord& record)
+{
+    if (record.isDefined()) {
+        for (int field = 0; field < Field::Count; ++field)
+            setField(field, record.line(field));
+    } else {
+        Panel1Clear();
+    }
+    sbSaveToBlack();
+}
+
+void EventEditor::Panel1Clear()
+{
+    edEventName->clear();
+    cbAutoStart->setChecked(false);
+    edFileName->clear();
+    edAction->clear();
+    edPeriod->clear();
+    cbMessageBox->setChecked(false);
+    rbFileExists->setItemIndex(0);
+    cbCycled->setChecked(false);
+    edPlayName->clear();
+    lbLastCheck->clear();
+}
+
+EventRecord EventEditor::record() const
+{
+    EventRecord record;
+    for (int field = 0; field < Field::Count; ++field)
+        record.append(fieldText(field));
+    return record;
+}
+
+void EventEditor::edEventNameChange()
+{
+    setCaptionLook(sbSave, true, ModifiedColour);
+}
+
+void EventEditor::sbSaveToBlack()
+{
+    setCaptionLook(sbSave, false, Qt::black);
+}
+
+void EventEditor::setLastCheckCaption(const QString& text)
+{
+    lbLastCheck->setText(text);
+}
+
+// The dialogs are built at their first use: a file dialog writes Qt's own state file when it is
+// destroyed, and a start that opens no dialog writes nothing but the settings.
+FileDialog* EventEditor::saveDialog()
+{
+    if (!SaveDlg1) {
+        SaveDlg1 = new FileDialog(this, QStringLiteral("Select file"));
+        SaveDlg1->setObjectName(QStringLiteral("SaveDlg1"));
+        SaveDlg1->setAcceptMode(QFileDialog::AcceptSave);
+        SaveDlg1->setFileMode(QFileDialog::AnyFile);
+        SaveDlg1->setOptions(QFileDialog::DontConfirmOverwrite |
+                             QFileDialog::HideNameFilterDetails);
+        SaveDlg1->setPathMustExist(true);
+        // With the details hidden, the text before the last pattern group is what the list shows.
+        SaveDlg1->setNameFilters({QStringLiteral("Any files/dirs (*) (*)"),
+                                  QStringLiteral("Any files with extensions (*.*) (*.*)")});
+    }
+    return SaveDlg1;
+}
+
+FileDialog* EventEditor::openDialog()
+{
+    if (!OpDlg1) {
+        OpDlg1 = new FileDialog(this, QStringLiteral("Select file"));
+        OpDlg1->setObjectName(QStringLiteral("OpDlg1"));
+        OpDlg1->setAcceptMode(QFileDialog::AcceptOpen);
+        // The chosen file need not exist.
+        OpDlg1->setFileMode(QFileDialog::AnyFile);
+        OpDlg1->setOptions(QFileDialog::HideNameFilterDetails);
+        OpDlg1->setNameFilters({QStringLiteral("*.* (*.*)")});
+    }
+    return OpDlg1;
+}
+
+void EventEditor::pickFile(FileDialog* dialog, QLineEdit* field)
+{
+    dialog->setFileName(field->text());
+    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+        field->setText(dialog->selectedFiles().constFirst());
+}
+
+void EventEditor::edFileNameButtonClick()
+{
+    pickFile(saveDialog(), edFileName);
+}
+
+void EventEditor::edPlayNameButtonClick()
+{
+    pickFile(openDialog(), edPlayName);
+}
+
+void EventEditor::edActionButtonClick()
+{
+    pickFile(openDialog(), edAction);
+}
+
+void EventEditor::pickOpenFile(QLineEdit* field)
+{
+    pickFile(openDialog(), field);
+}
+
+void EventEditor::RxLabel7MouseEnter(QLabel* label)
+{
+    setTextColour(label, HoverColour);
+}
+
+void EventEditor::RxLabel7MouseLeave(QLabel* label)
+{
+    setTextColour(label, Qt::black);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QFrame>
+
+class EditButton;
+class EventRecord;
+class FileDialog;
+class FlatButton;
+class HoverLabel;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class RadioGroup;
+class SpinEdit;
+
+// Panel1 of the main window: the fields of one event record, the pickers of its file names and
+// the Save button, which any edit marks until the fields are filled or saved.
+class EventEditor : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit EventEditor(QWidget* parent);
+
+    // Fills the fields from the record's lines in their order, then unmarks Save. Raises the index
+    // error at the first missing line, leaving the fields before it filled. A record without
+    // lines empties the fields.
+    void FillPanel1(const EventRecord& record);
+    void Panel1Clear();
+    // The fields as a record of every line; a saved event has not been checked yet, so its
+    // LastCheck line is empty.
+    EventRecord record() const;
+
+    void edEventNameChange();
+    void sbSaveToBlack();
+    void setLastCheckCaption(const QString& text);
+
+    void edFileNameButtonClick();
+    void edPlayNameButtonClick();
+    void edActionButtonClick();
+    // The open picker on a field outside the editor; all pickers of a kind share one dialog.
+    void pickOpenFile(QLineEdit* field);
+
+    // A caption that turns blue under the mouse; the common settings' caption shares the look.
+    HoverLabel* addLabel(const QString& name, const QString& caption, QWidget* panel,
+                         const QRect& place);
+    void RxLabel7MouseEnter(QLabel* label);
+    void RxLabel7MouseLeave(QLabel* label);
+
+    // The fields in their tab order.
+    QList<QWidget*> tabOrder() const;
+
+Q_SIGNALS:
+    void saveClicked();
+
+private:
+    void setField(int field, const QString& text);
+    QString fieldText(int field) const;
+    FileDialog* saveDialog();
+    FileDialog* openDialog();
+    // Runs a file dialog on a field: its text is the initial name, a confirmed name replaces it.
+    void pickFile(FileDialog* dialog, QLineEdit* field);
+
+    QLineEdit* edEventName = nullptr;
+    QCheckBox* cbAutoStart = nullptr;
+    QCheckBox* cbCycled = nullptr;
+    EditButton* edFileName = nullptr;
+    RadioGroup* rbFileExists = nullptr;
+    SpinEdit* edPeriod = nullptr;
+    QCheckBox* cbMessageBox = nullptr;
+    EditButton* edPlayName = nullptr;
+    EditButton* edAction = nullptr;
+    QLabel* lbLastCheck = nullptr;
+    FlatButton* sbSave = nullptr;
+    FileDialog* SaveDlg1 = nullptr;
+    FileDialog* OpDlg1 = nullptr;
+};
