@@ -5,7 +5,8 @@
 // A list whose lines each carry a check mark. Every real change of a mark, by the user (a left
 // click on the box, Space on the selected line, "+" and "-" for all lines) or by code, is
 // reported once through stateChange; setting a mark to its current value reports nothing, and
-// setting a line's text removes its mark silently.
+// setting a line's text removes its mark silently. Shift+F10, like the Menu key, asks for the
+// context menu of the current line.
 class CheckListBox : public QListWidget
 {
     Q_OBJECT
@@ -29,6 +30,7 @@ protected:
 private:
     void onItemChanged(QListWidgetItem* item);
     void setAllChecked(bool checked);
+    void nameForScreenReaders(QListWidgetItem* line);
 
     bool m_silent = false;
 };
