@@ -100,26 +100,23 @@ QStringList overflowsOf(QWidget* window)
 
 } // namespace
 
-class TranslationsTest : public QObject
+class TranslationsTest : public MainWindowFixture
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { m_window.initTestCase(); }
-    void init() { m_window.init(); }
     void cleanup();
     void captionsFitTheirControls_data();
     void captionsFitTheirControls();
     void everyTextIsTranslated_data();
     void everyTextIsTranslated();
-    void englishAndCLoadNothing_data();
-    void englishAndCLoadNothing();
+    void installsTheLanguagesCatalogues_data();
+    void installsTheLanguagesCatalogues();
 
 private:
     // Builds the window named by kind, with the language's catalogue installed while it is built.
     std::unique_ptr<QWidget> build(const QString& kind, const QString& language);
 
-    MainWindowFixture m_window;
     std::unique_ptr<QTranslator> m_translator;
 };
 
@@ -128,7 +125,7 @@ void TranslationsTest::cleanup()
     if (m_translator)
         QCoreApplication::removeTranslator(m_translator.get());
     m_translator.reset();
-    m_window.cleanup();
+    MainWindowFixture::cleanup();
 }
 
 std::unique_ptr<QWidget> TranslationsTest::build(const QString& kind, const QString& language)
@@ -140,8 +137,6 @@ std::unique_ptr<QWidget> TranslationsTest::build(const QString& kind, const QStr
             qFatal("no catalogue %s", qPrintable(catalogue));
         QCoreApplication::installTranslator(m_translator.get());
     }
-    // The fixture's window was built in English; this one is built in the language.
-    m_window.form.reset();
     std::unique_ptr<QWidget> window;
     if (kind == u"main")
         window = std::make_unique<TForm1>();
@@ -205,7 +200,7 @@ void TranslationsTest::everyTextIsTranslated()
     QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(QLatin1Char('\n'))));
 }
 
-void TranslationsTest::englishAndCLoadNothing_data()
+void TranslationsTest::installsTheLanguagesCatalogues_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("cancel");
@@ -218,7 +213,7 @@ void TranslationsTest::englishAndCLoadNothing_data()
     QTest::newRow("ru_RU") << QStringLiteral("ru_RU") << QStringLiteral("Отмена") << true;
 }
 
-void TranslationsTest::englishAndCLoadNothing()
+void TranslationsTest::installsTheLanguagesCatalogues()
 {
     QFETCH(QString, locale);
     QFETCH(QString, cancel);
