@@ -2,10 +2,13 @@
 
 #include "model/Error.h"
 
+#include <QCoreApplication>
+
 void EventRecord::checkIndex(int index) const
 {
     if (index < 0 || index >= count())
-        throw Error(QStringLiteral("List index out of bounds (%1)").arg(index));
+        throw Error(
+            QCoreApplication::translate("EventRecord", "List index out of bounds (%1)").arg(index));
 }
 
 QString EventRecord::line(int index) const

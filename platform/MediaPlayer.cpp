@@ -4,6 +4,7 @@
 
 #include <QAudioDevice>
 #include <QAudioOutput>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QMediaDevices>
@@ -34,9 +35,13 @@ bool MediaPlayer::open()
     close();
     const QFileInfo file(m_fileName);
     if (!file.exists())
-        throw Error(QStringLiteral("The sound file \"%1\" does not exist").arg(m_fileName));
+        throw Error(
+            QCoreApplication::translate("MediaPlayer", "The sound file \"%1\" does not exist")
+                .arg(m_fileName));
     if (!file.isFile() || !file.isReadable())
-        throw Error(QStringLiteral("The sound file \"%1\" cannot be read").arg(m_fileName));
+        throw Error(
+            QCoreApplication::translate("MediaPlayer", "The sound file \"%1\" cannot be read")
+                .arg(m_fileName));
 
     createPlayer();
     const quint64 generation = ++m_generation;
@@ -57,7 +62,7 @@ bool MediaPlayer::open()
 void MediaPlayer::play()
 {
     if (!m_open)
-        throw Error(QStringLiteral("No sound is open"));
+        throw Error(QCoreApplication::translate("MediaPlayer", "No sound is open"));
     m_player->setPosition(0);
     m_player->play();
 }
@@ -143,9 +148,10 @@ QString MediaPlayer::load(const QUrl& source, quint64 generation)
     default:
         return {};
     }
-    return error.isEmpty()
-               ? QStringLiteral("The sound file \"%1\" cannot be played").arg(m_fileName)
-               : error;
+    return error.isEmpty() ? QCoreApplication::translate("MediaPlayer",
+                                                         "The sound file \"%1\" cannot be played")
+                                 .arg(m_fileName)
+                           : error;
 }
 
 void MediaPlayer::closeAfterLateError()

@@ -2,6 +2,7 @@
 
 #include "model/Error.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -146,7 +147,8 @@ bool readLines(const QString& path, Lines& lines)
 
 Error unableToWrite(const QString& path)
 {
-    return Error(QStringLiteral("Unable to write to %1").arg(QFileInfo(path).fileName()));
+    return Error(QCoreApplication::translate("ProfileFile", "Unable to write to %1")
+                     .arg(QFileInfo(path).fileName()));
 }
 
 Lines linesForWrite(const QString& path)

@@ -2,6 +2,7 @@
 
 #include "model/Error.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <fcntl.h>
@@ -28,7 +29,7 @@ QStringList splitTextLines(const QByteArray& text)
 QStringList readTextFileLines(const QString& fileName)
 {
     const auto cannotOpen = [&fileName] {
-        return Error(QStringLiteral("Cannot open file %1").arg(fileName));
+        return Error(QCoreApplication::translate("TextFile", "Cannot open file %1").arg(fileName));
     };
     // Only a regular file is read: a FIFO would block the window and a device may never end.
     const int fd =

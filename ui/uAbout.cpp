@@ -29,6 +29,7 @@ TAboutBox::TAboutBox(QWidget* parent)
 
     Image1 = new QLabel(Panel1);
     Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAccessibleName(tr("Dish antenna"));
     Image1->setGeometry(24, 28, 37, 37);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Image1->setPixmap(dishIcon(false).pixmap(QSize(32, 32), devicePixelRatioF()));

@@ -21,18 +21,27 @@
 
 namespace {
 
-// Every text a window shows or a screen reader reads, by the path of object names that leads
-// to it, so the same text can be found again in another language.
+// Every text a window shows or a screen reader reads, by the object that shows it (its parent's
+// name, its own name and its class, so that unnamed objects differ too) and the order of its
+// kind among its siblings, so the same text can be found again in another language.
 QMap<QString, QString> textsOf(QWidget* window)
 {
     QMap<QString, QString> texts;
     texts.insert(QStringLiteral("title"), window->windowTitle());
     const auto add = [&texts](const QObject* object, const QString& kind, const QString& text) {
-        if (!text.isEmpty())
-            texts.insert(object->objectName() + QLatin1Char('.') + kind, text);
+        if (text.isEmpty())
+            return;
+        const QObject* parent = object->parent();
+        QString key = (parent ? parent->objectName() : QString()) + QLatin1Char('/') +
+                      object->objectName() + QLatin1Char(':') +
+                      QLatin1String(object->metaObject()->className()) + QLatin1Char('.') + kind;
+        if (parent && object->objectName().isEmpty())
+            key += QString::number(parent->children().indexOf(object));
+        texts.insert(key, text);
     };
     for (QWidget* widget : window->findChildren<QWidget*>()) {
         add(widget, QStringLiteral("accessibleName"), widget->accessibleName());
+        add(widget, QStringLiteral("toolTip"), widget->toolTip());
         if (auto* label = qobject_cast<QLabel*>(widget))
             add(widget, QStringLiteral("text"), label->text());
         if (auto* button = qobject_cast<QAbstractButton*>(widget))
@@ -98,6 +107,60 @@ QStringList overflowsOf(QWidget* window)
     return overflows;
 }
 
+// The Alt keys of the window's own controls that clash, and the captions that should have one and
+// have none: menu bar titles, buttons, check boxes, radio buttons and labels with a buddy share
+// the window; each menu's items share the menu.
+QStringList mnemonicFaultsOf(QWidget* window)
+{
+    QStringList faults;
+    const auto collect = [&faults](const QString& scope,
+                                   const QList<QPair<QString, bool>>& captions) {
+        QMap<QKeySequence, QString> owners;
+        for (const auto& [caption, needsOne] : captions) {
+            const QKeySequence key = QKeySequence::mnemonic(caption);
+            if (key.isEmpty()) {
+                if (needsOne)
+                    faults.append(QStringLiteral("%1: no mnemonic in \"%2\"").arg(scope, caption));
+                continue;
+            }
+            if (owners.contains(key))
+                faults.append(QStringLiteral("%1: %2 both for \"%3\" and \"%4\"")
+                                  .arg(scope, key.toString(), owners.value(key), caption));
+            owners.insert(key, caption);
+        }
+    };
+    QList<QPair<QString, bool>> windowCaptions;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (widget->inherits("QMenu")) {
+            QList<QPair<QString, bool>> items;
+            for (const QAction* action : widget->actions()) {
+                if (!action->isSeparator())
+                    items.append({action->text(), true});
+            }
+            collect(widget->objectName(), items);
+        } else if (auto* bar = qobject_cast<QMenuBar*>(widget)) {
+            for (const QAction* action : bar->actions())
+                windowCaptions.append({action->text(), true});
+        } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            // Check boxes and radio buttons take the focus and need a key; a flat button may
+            // have its way in elsewhere.
+            const bool focusable =
+                qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget);
+            if (!button->text().isEmpty())
+                windowCaptions.append({button->text(), focusable});
+        } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+            if (label->buddy())
+                windowCaptions.append({label->text(), true});
+            else if (label->text().contains(QLatin1Char('&')) &&
+                     label->textFormat() != Qt::PlainText)
+                faults.append(QStringLiteral("label %1 shows a mark but has no buddy")
+                                  .arg(label->objectName()));
+        }
+    }
+    collect(window->objectName(), windowCaptions);
+    return faults;
+}
+
 } // namespace
 
 class TranslationsTest : public MainWindowFixture
@@ -110,6 +173,8 @@ private Q_SLOTS:
     void captionsFitTheirControls();
     void everyTextIsTranslated_data();
     void everyTextIsTranslated();
+    void mnemonicsAreUnique_data();
+    void mnemonicsAreUnique();
     void installsTheLanguagesCatalogues_data();
     void installsTheLanguagesCatalogues();
 
@@ -189,15 +254,33 @@ void TranslationsTest::everyTextIsTranslated()
     QFETCH(QString, kind);
     const QMap<QString, QString> english = textsOf(build(kind, QString()).get());
     const QMap<QString, QString> translated = textsOf(build(kind, language).get());
-    // Names and words that read the same in every language.
+    QCOMPARE(translated.keys(), english.keys());
+    // Names and words that read the same in every language; the home page's address.
     const QStringList same = {QStringLiteral("Quillstead"), QStringLiteral("&OK"),
-                              QStringLiteral("OK"), QStringLiteral("Autostart")};
+                              QStringLiteral("OK"),         QStringLiteral("OK (Alt+O)"),
+                              QStringLiteral("Autostart"),  QStringLiteral("A&utostart")};
     QStringList untranslated;
     for (auto text = english.cbegin(); text != english.cend(); ++text) {
-        if (!same.contains(text.value()) && translated.value(text.key()) == text.value())
+        if (same.contains(text.value()) || text.key().contains(QLatin1String("/sbURL:")))
+            continue;
+        if (translated.value(text.key()) == text.value())
             untranslated.append(text.key() + QStringLiteral(": ") + text.value());
     }
     QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(QLatin1Char('\n'))));
+}
+
+void TranslationsTest::mnemonicsAreUnique_data()
+{
+    windowRows({QString(), QStringLiteral("de"), QStringLiteral("ru")});
+}
+
+void TranslationsTest::mnemonicsAreUnique()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, kind);
+    const std::unique_ptr<QWidget> window = build(kind, language);
+    const QStringList faults = mnemonicFaultsOf(window.get());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 void TranslationsTest::installsTheLanguagesCatalogues_data()
