@@ -9,7 +9,8 @@ runtime=(qt6-translations-l10n gstreamer1.0-plugins-base gstreamer1.0-plugins-go
          gstreamer1.0-pulseaudio)
 testing=(xvfb xauth xdotool x11-utils imagemagick trayer fonts-dejavu-core
          pulseaudio pulseaudio-utils sox desktop-file-utils clang libclang-rt-14-dev
-         procps dpkg-dev file debootstrap)
+         procps dpkg-dev file debootstrap
+         dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0)
 
 packages=("${build[@]}" "${runtime[@]}")
 [ "${1:-}" = "--runtime-only" ] || packages+=("${testing[@]}")
