@@ -4,9 +4,9 @@
 #include "FakeView.h"
 
 #include "model/EventTable.h"
-#include "monitor/Actions.h"
 #include "monitor/EventEnumeration.h"
 #include "monitor/FileChecker.h"
+#include "monitor/Monitor.h"
 #include "platform/MediaPlayer.h"
 #include "platform/TimerList.h"
 
@@ -215,8 +215,8 @@ int main(int argc, char** argv)
     FakeView view;
     TimerList timers;
     MediaPlayer player;
-    Actions actions(table, view, player);
-    FileChecker checker(table, view, timers, actions);
+    Monitor monitor(table, view, timers, player);
+    FileChecker& checker = monitor.checker();
     view.lines[0] = QStringLiteral("Bench event");
     const std::string logName = root + "/bench.log";
     const std::string bareLogName = root + "/bare.log";
@@ -241,6 +241,11 @@ int main(int argc, char** argv)
         const double existence = medianMs(runs, [&] { found = anyEntryMatches(lastUpper); });
         if (!found)
             std::fprintf(stderr, "the search missed %s\n", qPrintable(lastUpper));
+        // A pattern with a letter beyond ASCII decodes and folds every name.
+        const QString nonAscii = qFolder + QStringLiteral("/*.nomatch\u00e9");
+        const double nonAsciiSearch = medianMs(runs, [&] { found = anyEntryMatches(nonAscii); });
+        if (found)
+            std::fprintf(stderr, "the search found %s\n", qPrintable(nonAscii));
         const double find = medianMs(runs, [&] { runFind(folder, AbsentPattern); });
 
         const auto removeLogs = [&] {
@@ -259,6 +264,8 @@ int main(int argc, char** argv)
         printRow(size, "check, absence (walks every entry)", absence, bareList, "bare listing",
                  find);
         printRow(size, "search, existence (finds the last entry)", existence, bareList,
+                 "bare listing", find);
+        printRow(size, "search, non-ASCII pattern (walks every entry)", nonAsciiSearch, bareList,
                  "bare listing", find);
         printRow(size, "find -maxdepth 1 -iname", find, bareList, "bare listing");
         printRow(size, "bare listing (readdir, ASCII match)", bareList, 0, "");

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (Release, in build-bench/) and runs them all:
 #   the check and WriteLog over folders of 1,000, 100,000 and 1,000,000 entries, beside find and
-#   bare POSIX loops (bench_filecheck; the folders are made once and kept), then the tool beside a
-#   minimal Qt program on Xvfb with a tray host: time to the shown window, idle memory and CPU.
+#   bare POSIX loops (bench_filecheck; the folders are made once and kept), the start of a command
+#   beside QProcess::startDetached (bench_command), then the tool beside a minimal Qt program on
+#   Xvfb with a tray host: time to the shown window, idle memory and CPU.
 # Options:
 #   --root DIR   where the test folders live (default /tmp/quillstead-bench)
 #   --quick      leave out the folder of 1,000,000 entries (slow to create the first time)
@@ -23,7 +24,10 @@ while [ $# -gt 0 ]; do
 done
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DQUILLSTEAD_BENCH=ON -DQUILLSTEAD_TESTS=OFF >/dev/null
-cmake --build build-bench --target quillstead bench_filecheck minimal_tray launch_watch >/dev/null
+cmake --build build-bench --target quillstead bench_filecheck bench_command minimal_tray \
+      launch_watch >/dev/null
 build-bench/bench/bench_filecheck ${million[@]+"${million[@]}"} ${filecheck[@]+"${filecheck[@]}"}
+echo
+build-bench/bench/bench_command
 echo
 bench/bench_desktop.sh build-bench ${desktop[@]+"${desktop[@]}"}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 
 #include <exception>
@@ -22,3 +23,9 @@ private:
     QString m_message;
     QByteArray m_utf8;
 };
+
+// An index outside a list, the event slots or the timer handles.
+inline Error listIndexError(int index)
+{
+    return Error(QCoreApplication::translate("Error", "List index out of bounds (%1)").arg(index));
+}

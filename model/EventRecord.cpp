@@ -2,13 +2,10 @@
 
 #include "model/Error.h"
 
-#include <QCoreApplication>
-
 void EventRecord::checkIndex(int index) const
 {
     if (index < 0 || index >= count())
-        throw Error(
-            QCoreApplication::translate("EventRecord", "List index out of bounds (%1)").arg(index));
+        throw listIndexError(index);
 }
 
 QString EventRecord::line(int index) const

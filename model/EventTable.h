@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/Error.h"
 #include "model/EventRecord.h"
 
 #include <array>
@@ -14,9 +15,17 @@ public:
     // Puts a new empty record into every slot; run once before the configuration is read.
     void createRecords();
 
-    EventRecord& record(int slot) { return m_records.at(std::size_t(slot)); }
-    const EventRecord& record(int slot) const { return m_records.at(std::size_t(slot)); }
+    // Raises "List index out of bounds (%d)" for a slot outside 0 to 9.
+    EventRecord& record(int slot) { return m_records[checkedSlot(slot)]; }
+    const EventRecord& record(int slot) const { return m_records[checkedSlot(slot)]; }
 
 private:
+    static std::size_t checkedSlot(int slot)
+    {
+        if (slot < 0 || slot >= SlotCount)
+            throw listIndexError(slot);
+        return std::size_t(slot);
+    }
+
     std::array<EventRecord, SlotCount> m_records;
 };

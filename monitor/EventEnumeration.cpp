@@ -1,14 +1,13 @@
 #include "monitor/EventEnumeration.h"
 
 #include "monitor/Wildcard.h"
-
-#include <QFile>
+#include "platform/RawText.h"
 
 namespace {
 QByteArray folderOf(const QString& fileName)
 {
     const qsizetype slash = fileName.lastIndexOf(u'/');
-    return slash < 0 ? QByteArrayLiteral(".") : QFile::encodeName(fileName.left(slash + 1));
+    return slash < 0 ? QByteArrayLiteral(".") : toRaw(QStringView(fileName).left(slash + 1));
 }
 
 bool isDotEntry(std::string_view name)

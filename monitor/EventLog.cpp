@@ -1,9 +1,9 @@
 #include "monitor/EventLog.h"
 
 #include "model/Error.h"
+#include "platform/RawText.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -25,6 +25,19 @@ bool isExistingFile(const QByteArray& name)
 {
     struct stat status;
     return ::stat(name.constData(), &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
+// Only a file or a character device (/dev/null) takes lines without making the writer wait on
+// another program; a FIFO, a socket or a disk is refused before a byte is written.
+void takeLinesOnly(int fd)
+{
+    struct stat status;
+    if (::fstat(fd, &status) != 0)
+        raiseIoError(errno);
+    if (!S_ISREG(status.st_mode) && !S_ISCHR(status.st_mode))
+        raiseIoError(EACCES);
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        raiseIoError(errno);
 }
 
 // Cuts a regular file at the first end-of-file mark among its last 128 bytes.
@@ -74,19 +87,28 @@ QString ioErrorMessage(int code)
 
 EventLogFile::EventLogFile(const QString& name)
 {
-    const QByteArray path = QFile::encodeName(name);
+    const QByteArray path = toRaw(name);
     // O_RDWR for the mark's check; O_APPEND keeps every line at the end even when another
-    // program appends too.
+    // program appends too. O_NONBLOCK keeps a FIFO from holding the open until a reader comes.
     const bool exists = isExistingFile(path);
-    const int flags = exists ? O_RDWR | O_APPEND | O_CLOEXEC
-                             : O_WRONLY | O_APPEND | O_CREAT | O_TRUNC | O_CLOEXEC;
+    const int flags = exists ? O_RDWR | O_APPEND | O_CLOEXEC | O_NONBLOCK
+                             : O_WRONLY | O_APPEND | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK;
     do {
         m_fd = ::open(path.constData(), flags, 0666);
     } while (m_fd < 0 && errno == EINTR);
+    // A FIFO without a reader, or a socket.
+    if (m_fd < 0 && errno == ENXIO)
+        raiseIoError(EACCES);
     if (m_fd < 0)
         raiseIoError(errno);
-    if (exists)
-        cutAtEndOfFileMark(m_fd);
+    try {
+        takeLinesOnly(m_fd);
+        if (exists)
+            cutAtEndOfFileMark(m_fd);
+    } catch (const Error&) {
+        ::close(m_fd);
+        throw;
+    }
 }
 
 EventLogFile::~EventLogFile()
@@ -120,6 +142,12 @@ void EventLogFile::close()
     // After EINTR the descriptor is gone on Linux; only a real failure is an error.
     if (::close(fd) != 0 && errno != EINTR)
         raiseIoError(errno);
+}
+
+void appendLogField(std::string& line, QStringView text)
+{
+    const QByteArray bytes = toRaw(text);
+    appendLogField(line, std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
 void appendLogField(std::string& line, std::string_view text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <string>
 #include <string_view>
@@ -31,3 +32,5 @@ private:
 
 // Appends one field of a log line: every CR or LF shows as "?", so one entry stays one line.
 void appendLogField(std::string& line, std::string_view text);
+// The same for text, written as the bytes it was read from (toRaw).
+void appendLogField(std::string& line, QStringView text);

@@ -66,7 +66,7 @@ void FileChecker::WriteLog(int n)
     prefix += ',';
     appendLogField(prefix, timeText(now.time()).toStdString());
     prefix += ',';
-    appendLogField(prefix, m_view.lineText(s).toStdString());
+    appendLogField(prefix, m_view.lineText(s));
 
     if (m_view.logName().isEmpty())
         m_view.setLogName(ApplicationTitle);
@@ -74,7 +74,7 @@ void FileChecker::WriteLog(int n)
 
     if (record.line(Field::CheckMode) == u"1") {
         std::string line = prefix + ",Not found ";
-        appendLogField(line, patternOf(record.line(Field::FileName)).toStdString());
+        appendLogField(line, patternOf(record.line(Field::FileName)));
         log.writeLine(line);
     } else {
         // No message runs during the walk, so the line read once serves every entry.

@@ -1,7 +1,6 @@
 #include "monitor/Wildcard.h"
 
-#include <QFile>
-#include <QStringList>
+#include "platform/RawText.h"
 
 namespace {
 char asciiUpper(char c)
@@ -16,6 +15,21 @@ bool isAscii(std::string_view text)
             return false;
     }
     return true;
+}
+
+// The characters of text, each folded to upper case. A lone surrogate, which stands for a byte
+// that was not UTF-8, is a character of its own, so two different such bytes never match.
+std::u32string foldedCharacters(QStringView text)
+{
+    std::u32string folded;
+    folded.reserve(std::size_t(text.size()));
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        char32_t c = text[at].unicode();
+        if (QChar::isHighSurrogate(c) && at + 1 < text.size() && text[at + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), text[++at].unicode());
+        folded += QChar::toUpper(c);
+    }
+    return folded;
 }
 
 // Matches name elements 0..nameSize against pattern elements 0..patternSize. On a mismatch the
@@ -48,22 +62,15 @@ bool wildcardWalk(std::size_t patternSize, std::size_t nameSize, IsStar isStar, 
 } // namespace
 
 WildcardPattern::WildcardPattern(const QString& pattern)
+    : m_folded(foldedCharacters(pattern))
 {
-    m_asciiFolding = m_locale.toUpper(QStringLiteral("abcdefghijklmnopqrstuvwxyz")) ==
-                         QLatin1String("ABCDEFGHIJKLMNOPQRSTUVWXYZ") &&
-                     m_locale.toUpper(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ")) ==
-                         QLatin1String("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-    const QByteArray utf8 = pattern.toUtf8();
-    m_asciiPattern = m_asciiFolding && isAscii(std::string_view(utf8.constData(), utf8.size()));
-    if (m_asciiPattern) {
-        for (const char c : utf8)
-            m_asciiUpper += asciiUpper(c);
-    }
-    for (const char32_t c : pattern.toUcs4()) {
-        if (c == U'*' || c == U'?')
-            m_elements.append(Element{char(c), QString()});
-        else
-            m_elements.append(Element{0, folded(c)});
+    for (const QChar c : pattern) {
+        if (c.unicode() >= 0x80) {
+            m_asciiPattern = false;
+            m_asciiUpper.clear();
+            break;
+        }
+        m_asciiUpper += asciiUpper(char(c.unicode()));
     }
 }
 
@@ -77,29 +84,12 @@ bool WildcardPattern::matches(std::string_view name) const
                 return pattern[p] == '?' || pattern[p] == asciiUpper(name[n]);
             });
     }
-    return matchesText(QFile::decodeName(QByteArray(name.data(), qsizetype(name.size()))));
-}
-
-bool WildcardPattern::matchesText(const QString& name) const
-{
-    QStringList names;
-    for (const char32_t c : name.toUcs4())
-        names.append(folded(c));
+    const std::u32string folded = foldedCharacters(fromRaw(name));
     return wildcardWalk(
-        std::size_t(m_elements.size()), std::size_t(names.size()),
-        [&](std::size_t p) { return m_elements[qsizetype(p)].wildcard == '*'; },
+        m_folded.size(), folded.size(), [&](std::size_t p) { return m_folded[p] == U'*'; },
         [&](std::size_t p, std::size_t n) {
-            const Element& element = m_elements[qsizetype(p)];
-            return element.wildcard == '?' ||
-                   (element.wildcard == 0 && element.folded == names[qsizetype(n)]);
+            return m_folded[p] == U'?' || m_folded[p] == folded[n];
         });
-}
-
-QString WildcardPattern::folded(char32_t c) const
-{
-    if (c < 0x80 && m_asciiFolding)
-        return QString(QChar(asciiUpper(char(c))));
-    return m_locale.toUpper(QString::fromUcs4(&c, 1));
 }
 
 QString patternOf(const QString& fileName)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QList>
-#include <QLocale>
 #include <QString>
 
 #include <string>
@@ -9,33 +7,22 @@
 
 // The test of an entry name against the pattern of a FileName line: "*" matches any run of
 // characters, "?" exactly one character, and every other character the same character without
-// regard to case; the whole name must match. Case is folded by QLocale::toUpper of the default
-// locale (the system's), one character at a time.
+// regard to case; the whole name must match. Case is folded by Unicode's own upper-case mapping,
+// one character at a time, the same in every locale: "i" and "I" match in Turkish too.
 class WildcardPattern
 {
 public:
     explicit WildcardPattern(const QString& pattern);
 
-    // name: an entry's name as the folder lists it, in the file-name encoding.
+    // name: an entry's name as the folder lists it, bytes that need not be UTF-8.
     bool matches(std::string_view name) const;
 
 private:
-    bool matchesText(const QString& name) const;
-    QString folded(char32_t c) const;
-
-    QLocale m_locale;
-    // True when the locale upper-cases ASCII letters as ASCII does; then ASCII names against an
-    // ASCII pattern are compared as bytes, without decoding or Unicode folding.
-    bool m_asciiFolding = false;
-    bool m_asciiPattern = false;
+    // Set when the pattern is ASCII; ASCII names are then compared as bytes, without decoding.
+    bool m_asciiPattern = true;
     std::string m_asciiUpper;
-    // The pattern one character to an element: a wildcard, or the character folded.
-    struct Element
-    {
-        char wildcard; // '*', '?' or 0
-        QString folded;
-    };
-    QList<Element> m_elements;
+    // The pattern folded, one character to an element; "*" and "?" stand for themselves.
+    std::u32string m_folded;
 };
 
 // The pattern of a FileName line: its text after the last "/", the whole line when it has none.

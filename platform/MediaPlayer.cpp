@@ -1,16 +1,22 @@
 #include "platform/MediaPlayer.h"
 
 #include "model/Error.h"
+#include "platform/RawText.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QTimer>
 #include <QUrl>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // Long enough for a local file to load, short enough that a sound on a slow share does not hold
@@ -23,7 +29,11 @@ MediaPlayer::MediaPlayer(QObject* parent)
 {
 }
 
-MediaPlayer::~MediaPlayer() = default;
+MediaPlayer::~MediaPlayer()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
 
 void MediaPlayer::setFileName(const QString& fileName)
 {
@@ -33,21 +43,29 @@ void MediaPlayer::setFileName(const QString& fileName)
 bool MediaPlayer::open()
 {
     close();
-    const QFileInfo file(m_fileName);
-    if (!file.exists())
+    const int fd = ::open(toRaw(m_fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR))
         throw Error(
             QCoreApplication::translate("MediaPlayer", "The sound file \"%1\" does not exist")
                 .arg(m_fileName));
-    if (!file.isFile() || !file.isReadable())
+    struct stat status;
+    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
         throw Error(
             QCoreApplication::translate("MediaPlayer", "The sound file \"%1\" cannot be read")
                 .arg(m_fileName));
+    }
+    m_fd = fd;
 
     createPlayer();
     const quint64 generation = ++m_generation;
     // The system's default output may have changed since the last sound.
     m_output->setDevice(QMediaDevices::defaultAudioOutput());
-    const QString error = load(QUrl::fromLocalFile(file.absoluteFilePath()), generation);
+    // The media system gets the file through the descriptor we hold: a name that is not UTF-8
+    // would not survive its way there, as Qt makes every file URL text and back.
+    const QString error =
+        load(QUrl::fromLocalFile(QStringLiteral("/proc/self/fd/%1").arg(fd)), generation);
     if (generation != m_generation)
         return false;
     if (!error.isEmpty()) {
@@ -74,6 +92,10 @@ void MediaPlayer::close()
     if (m_player && !m_player->source().isEmpty()) {
         m_player->stop();
         m_player->setSource(QUrl());
+    }
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
     }
 }
 

@@ -41,6 +41,8 @@ private:
 
     QString m_fileName;
     bool m_open = false;
+    // The open sound's file, held from the open to the close.
+    int m_fd = -1;
     // Counts opens and closes, so that a wait learns that it was overtaken.
     quint64 m_generation = 0;
     // Built on the first open: building them costs tens of milliseconds.

@@ -1,10 +1,10 @@
 #include "platform/TimerList.h"
 
+#include "model/Error.h"
 #include "platform/ErrorReport.h"
 
 #include <algorithm>
 #include <limits>
-#include <stdexcept>
 
 TimerList::TimerList(Clock* clock, QObject* parent)
     : QObject(parent)
@@ -22,7 +22,7 @@ TimerList::~TimerList() = default;
 TimerList::Timer& TimerList::timer(int handle)
 {
     if (handle < 1 || handle > TimerCount)
-        throw std::out_of_range("timer handle");
+        throw listIndexError(handle);
     return m_timers[std::size_t(handle - 1)];
 }
 

@@ -1,4 +1,5 @@
 #include "platform/Command.h"
+#include "platform/RawText.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -9,9 +10,31 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 constexpr int StartTimeout = 10000;
+
+// Our children that have ended and wait to be collected.
+QList<int> zombieChildren()
+{
+    QList<int> zombies;
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")});
+    for (const QString& pid : pids) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[0] == "Z" && fields[1].toInt() == ::getpid())
+            zombies.append(pid.toInt());
+    }
+    return zombies;
 }
+} // namespace
 
 class CommandTest : public QObject
 {
@@ -26,6 +49,9 @@ private Q_SLOTS:
     void programThatCannotStartIsIgnored_data();
     void programThatCannotStartIsIgnored();
     void doesNotWaitForTheProgram();
+    void holdsNoDescriptorOfTheTool();
+    void leavesNoZombie();
+    void wordsArriveAsTheirBytes();
 
 private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -122,6 +148,52 @@ void CommandTest::doesNotWaitForTheProgram()
     // Its output goes nowhere, so nothing waits for it to close our own.
     QVERIFY(startCommand(QStringLiteral("sh -c \"exec sleep 20 </dev/null >/dev/null 2>&1\"")));
     QVERIFY(clock.elapsed() < 10000);
+}
+
+// Descriptors the tool holds open (a sound server's socket, an open file), even those that are
+// not marked close-on-exec, stay with the tool.
+void CommandTest::holdsNoDescriptorOfTheTool()
+{
+    const int file = ::open(QFile::encodeName(path(QStringLiteral("held"))).constData(),
+                            O_WRONLY | O_CREAT, 0600);
+    int sockets[2];
+    QVERIFY(file >= 0);
+    QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+    QCOMPARE(::dup2(file, 50), 50);
+    QCOMPARE(::dup2(sockets[0], 51), 51);
+
+    const bool started = startCommand(
+        QStringLiteral("sh -c \"ls /proc/self/fd >%1/fds.part && mv %1/fds.part %1/fds\"")
+            .arg(m_dir->path()));
+    for (const int fd : {file, sockets[0], sockets[1], 50, 51})
+        ::close(fd);
+    QVERIFY(started);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path(QStringLiteral("fds"))), StartTimeout);
+
+    QFile listing(path(QStringLiteral("fds")));
+    QVERIFY(listing.open(QIODevice::ReadOnly));
+    const QStringList fds = QString::fromLatin1(listing.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY(!fds.isEmpty());
+    // Standard input, output and error, and the folder ls reads to list them.
+    for (const QString& fd : fds)
+        QVERIFY2(fd.toInt() <= 3, qPrintable(fds.join(u' ')));
+}
+
+void CommandTest::leavesNoZombie()
+{
+    QVERIFY(startCommand(QStringLiteral("touch %1/done").arg(m_dir->path())));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path(QStringLiteral("done"))), StartTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(zombieChildren(), QList<int>(), StartTimeout);
+}
+
+// A name that is not UTF-8 (Latin-1 here) reaches the program as the bytes the settings held.
+void CommandTest::wordsArriveAsTheirBytes()
+{
+    const QByteArray name = QFile::encodeName(m_dir->path()) + "/caf\xe9 cr\xe8me";
+    QVERIFY(startCommand(QStringLiteral("touch \"%1\"").arg(fromRaw(name))));
+    QTRY_COMPARE_WITH_TIMEOUT(::access(name.constData(), F_OK), 0, StartTimeout);
+    // QTemporaryDir cannot name it to remove it.
+    QCOMPARE(::unlink(name.constData()), 0);
 }
 
 QTEST_GUILESS_MAIN(CommandTest)

@@ -1,13 +1,21 @@
 #include "MonitorRig.h"
 
 #include "monitor/EventLog.h"
+#include "platform/RawText.h"
 
 #include <QDir>
 #include <QTest>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/fsuid.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -15,6 +23,19 @@ QByteArray readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+// The bytes of a file named by bytes, which QFile would re-encode.
+QByteArray rawContents(const QByteArray& path)
+{
+    QByteArray bytes;
+    if (std::FILE* file = std::fopen(path.constData(), "rb")) {
+        char buffer[4096];
+        while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, file))
+            bytes.append(buffer, qsizetype(got));
+        std::fclose(file);
+    }
+    return bytes;
 }
 
 void writeAll(const QString& path, const QByteArray& bytes)
@@ -55,6 +76,7 @@ private Q_SLOTS:
     void oneLinePerMatchInSearchOrder();
     void absenceFormNamesThePatternAlone();
     void writesNamesUnchanged();
+    void keepsBytesThatAreNotUtf8();
     void lineBreaksInNamesShowAsQuestionMarks();
     void nothingMatchingStillCreatesTheFile();
     void cutsAtTheEndOfFileMark_data();
@@ -62,6 +84,9 @@ private Q_SLOTS:
     void emptyLogNameFallsBackToTheTitle();
     void failuresCloseEverything_data();
     void failuresCloseEverything();
+    void refusesWhatIsNotAFile_data();
+    void refusesWhatIsNotAFile();
+    void writesToACharacterDevice();
     void errorMessages_data();
     void errorMessages();
 };
@@ -120,6 +145,35 @@ void EventLogTest::writesNamesUnchanged()
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].endsWith(QString::fromUtf8(",Backup, nightly,a,b ä.txt")),
              qPrintable(lines[0]));
+}
+
+// Names, folders and texts of the settings that are not UTF-8 (Latin-1 here) reach the system
+// and the log as the bytes they were.
+void EventLogTest::keepsBytesThatAreNotUtf8()
+{
+    Rig rig;
+    const QByteArray folder = QFile::encodeName(rig.dir.path()) + "/w\xe9";
+    QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+    const int fd = ::open(folder + "/caf\xe9", O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    const QByteArray logName = QFile::encodeName(rig.dir.path()) + "/journal \xe9.log";
+    rig.view.log = fromRaw(logName);
+    rig.setEvent(0, fromRaw(folder + "/CAF\xe9"), "0");
+    rig.view.lines[0] = fromRaw("Caf\xe9 watch");
+    rig.setEvent(1, fromRaw(folder + "/gone\xe9"), "1");
+    rig.view.lines[1] = fromRaw("Gone \xe9");
+
+    rig.monitor.checker().FileCheck(1);
+    rig.monitor.checker().FileCheck(2);
+    const QList<QByteArray> lines = rawContents(logName).split('\n');
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines[0].endsWith(",Caf\xe9 watch,caf\xe9\r"), lines[0].constData());
+    QVERIFY2(lines[1].endsWith(",Gone \xe9,Not found gone\xe9\r"), lines[1].constData());
+    // QTemporaryDir cannot name them to remove them.
+    QCOMPARE(::unlink(logName.constData()), 0);
+    QCOMPARE(::unlink(folder + "/caf\xe9"), 0);
+    QCOMPARE(::rmdir(folder.constData()), 0);
 }
 
 // A name may hold CR or LF on Linux; written as they are they would forge log lines.
@@ -223,18 +277,84 @@ void EventLogTest::failuresCloseEverything()
         QSKIP("no /dev/full here");
     Rig rig;
     rig.create({"w/a.txt", "w/b.txt"});
+    // Permissions do not bind the superuser: as root the write runs with nobody's file rights.
+    const bool asNobody = logName == "readonly.log" && ::geteuid() == 0;
     if (logName == "readonly.log") {
-        if (::geteuid() == 0)
-            QSKIP("permissions do not bind the superuser");
         writeAll(rig.path(logName), "old\r\n");
         QVERIFY(QFile::setPermissions(rig.path(logName), QFileDevice::ReadOwner));
+        QVERIFY(QFile::setPermissions(rig.dir.path(),
+                                      QFile::permissions(rig.dir.path()) | QFileDevice::ExeOther));
     }
     rig.view.log = logName.startsWith(u'/') ? logName : rig.path(logName);
     rig.setEvent(0, rig.path("w/*.txt"), "0");
 
     const int before = openDescriptors();
-    QCOMPARE(errorOf([&] { rig.monitor.checker().WriteLog(1); }), message);
+    if (asNobody)
+        ::setfsuid(65534);
+    const QString error = errorOf([&] { rig.monitor.checker().WriteLog(1); });
+    if (asNobody)
+        ::setfsuid(0);
+    QCOMPARE(error, message);
     QCOMPARE(openDescriptors(), before);
+}
+
+void EventLogTest::refusesWhatIsNotAFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a FIFO nobody reads") << "fifo";
+    QTest::newRow("a FIFO with a reader") << "read fifo";
+    QTest::newRow("a socket") << "socket";
+}
+
+// A FIFO or a socket would hold the writer until another program reads; such a log is refused
+// as a file that cannot be written, with nothing written and nothing left open.
+void EventLogTest::refusesWhatIsNotAFile()
+{
+    QFETCH(QString, kind);
+    Rig rig;
+    rig.create({"w/a.txt"});
+    const QByteArray name = QFile::encodeName(rig.path("events.log"));
+    int reader = -1;
+    int listener = -1;
+    if (kind.endsWith(u"fifo")) {
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        if (kind.startsWith(u"read"))
+            reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    } else {
+        listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        QVERIFY(std::size_t(name.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
+        QCOMPARE(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        QCOMPARE(::listen(listener, 1), 0);
+    }
+    for (const char* checkMode : {"0", "1"}) {
+        rig.setEvent(0, rig.path("w/*.txt"), QString::fromLatin1(checkMode));
+        const int before = openDescriptors();
+        QCOMPARE(errorOf([&] { rig.monitor.checker().WriteLog(1); }), "File access denied");
+        QCOMPARE(openDescriptors(), before);
+    }
+    if (reader >= 0) {
+        char byte;
+        QVERIFY(::read(reader, &byte, 1) <= 0);
+        ::close(reader);
+    }
+    if (listener >= 0)
+        ::close(listener);
+}
+
+// A character device is written as a file is: /dev/null takes the log of a user who wants none.
+void EventLogTest::writesToACharacterDevice()
+{
+    Rig rig;
+    rig.create({"w/a.txt", "w/b.txt"});
+    rig.view.log = QStringLiteral("/dev/null");
+    rig.setEvent(0, rig.path("w/*.txt"), "0");
+    QCOMPARE(errorOf([&] { rig.monitor.checker().WriteLog(1); }), QString());
+    struct stat status;
+    QCOMPARE(::stat("/dev/null", &status), 0);
+    QVERIFY(S_ISCHR(status.st_mode));
 }
 
 void EventLogTest::errorMessages_data()

@@ -19,6 +19,8 @@ private Q_SLOTS:
     void unchecksOneShotBeforeTheSearch();
     void startsOneAnimationAtATime();
     void shortRecordStopsAtTheStamp();
+    void eventNumberOutOfRange_data();
+    void eventNumberOutOfRange();
     void logFailureSkipsTheRestOfTheFiring_data();
     void logFailureSkipsTheRestOfTheFiring();
     void nestedWorkInTheMessagePass();
@@ -165,6 +167,24 @@ void FileCheckTest::shortRecordStopsAtTheStamp()
     QVERIFY(rig.monitor.checker().AnimationArmed);
     QVERIFY(!rig.view.trayAnimated);
     QVERIFY(!rig.fired());
+}
+
+void FileCheckTest::eventNumberOutOfRange_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::newRow("0") << 0;
+    QTest::newRow("11") << 11;
+}
+
+// A slot outside the table raises the tool's own error, as a line outside a record does.
+void FileCheckTest::eventNumberOutOfRange()
+{
+    QFETCH(int, n);
+    Rig rig;
+    QCOMPARE(errorOf([&] { rig.monitor.checker().FileCheck(n); }),
+             QStringLiteral("List index out of bounds (%1)").arg(n - 1));
+    QCOMPARE(errorOf([&] { rig.monitor.checker().WriteLog(n); }),
+             QStringLiteral("List index out of bounds (%1)").arg(n - 1));
 }
 
 void FileCheckTest::logFailureSkipsTheRestOfTheFiring_data()

@@ -4,6 +4,7 @@
 
 #include "model/Error.h"
 #include "platform/MediaPlayer.h"
+#include "platform/RawText.h"
 
 #include <QDir>
 #include <QMediaPlayer>
@@ -12,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 constexpr int PlayTimeout = 15000;
@@ -35,6 +39,8 @@ private Q_SLOTS:
 
     void playsEachFormat_data();
     void playsEachFormat();
+    void playsANameThatIsNotUtf8_data();
+    void playsANameThatIsNotUtf8();
     void failedOpenLeavesPlayerClosed_data();
     void failedOpenLeavesPlayerClosed();
     void secondSoundCutsOffFirst();
@@ -95,6 +101,41 @@ void MediaPlayerTest::playsEachFormat()
     QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), PlayTimeout);
     // A sound that played to its end stays open until the next open or a close.
     QVERIFY(player.isOpen());
+}
+
+void MediaPlayerTest::playsANameThatIsNotUtf8_data()
+{
+    QTest::addColumn<bool>("relative");
+    QTest::newRow("absolute") << false;
+    QTest::newRow("relative to the current folder") << true;
+}
+
+// A Latin-1 name, with characters that mean something in a URL.
+void MediaPlayerTest::playsANameThatIsNotUtf8()
+{
+    QFETCH(bool, relative);
+    const QByteArray name = "caf\xe9 #1 50%.wav";
+    const QByteArray file = QFile::encodeName(m_dir.path()) + '/' + name;
+    QVERIFY(writeWav(path(QStringLiteral("staging.wav")), 0.3));
+    QCOMPARE(std::rename(QFile::encodeName(path(QStringLiteral("staging.wav"))).constData(),
+                         file.constData()),
+             0);
+    const QString previous = QDir::currentPath();
+    if (relative)
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+
+    MediaPlayer player;
+    player.setFileName(fromRaw(relative ? name : file));
+    const bool opened = player.open();
+    QDir::setCurrent(previous);
+    QVERIFY(opened);
+    player.play();
+    QVERIFY(player.isPlaying());
+    QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), PlayTimeout);
+    QVERIFY(player.isOpen());
+    player.close();
+    // QTemporaryDir cannot name it to remove it.
+    QCOMPARE(::unlink(file.constData()), 0);
 }
 
 void MediaPlayerTest::failedOpenLeavesPlayerClosed_data()

@@ -204,6 +204,25 @@ private Q_SLOTS:
         QCOMPARE(runs, 2);
     }
 
+    // The user sees the tool's own text, never the standard library's, in the error box.
+    void handleOutOfRangeRaisesTheToolsError_data()
+    {
+        QTest::addColumn<int>("handle");
+        QTest::newRow("0") << 0;
+        QTest::newRow("13") << TimerList::TimerCount + 1;
+        QTest::newRow("-1") << -1;
+    }
+
+    void handleOutOfRangeRaisesTheToolsError()
+    {
+        QFETCH(int, handle);
+        Fixture f;
+        QVERIFY(!catchAndReport([&] { f.list.setEnabled(handle, true); }));
+        QVERIFY(!catchAndReport([&] { f.list.interval(handle); }));
+        const QString text = QStringLiteral("List index out of bounds (%1)").arg(handle);
+        QCOMPARE(m_reports, QStringList({text, text}));
+    }
+
     void periodZeroOnlyRidesOnOtherTicks()
     {
         Fixture f;

@@ -1,40 +1,49 @@
 // The wildcard match against a plain table-filling match over the folded characters, for a
-// pattern and an entry name from the input, in locales that fold ASCII letters as ASCII does
-// and in one that does not; and the pattern of a FileName line.
+// pattern and an entry name from the input, both bytes that need not be UTF-8, under default
+// locales whose case rules differ (the match must not care); and the pattern of a FileName line.
 
 #include "FuzzCheck.h"
 
 #include "monitor/Wildcard.h"
+#include "platform/RawText.h"
 
-#include <QFile>
 #include <QLocale>
 
 #include <cstdint>
 #include <vector>
 
 namespace {
-QStringList foldedCharacters(const QString& text, const QLocale& locale)
+// One element per character: a surrogate pair, or a lone code unit (a byte that was not
+// UTF-8), each upper-cased by Unicode's own mapping.
+QList<char32_t> foldedCharacters(const QString& text)
 {
-    QStringList characters;
-    for (const char32_t c : text.toUcs4())
-        characters.append(locale.toUpper(QString::fromUcs4(&c, 1)));
+    QList<char32_t> characters;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar unit = text.at(at);
+        if (unit.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate()) {
+            characters.append(QChar::toUpper(QChar::surrogateToUcs4(unit, text.at(at + 1))));
+            ++at;
+        } else {
+            characters.append(QChar::toUpper(char32_t(unit.unicode())));
+        }
+    }
     return characters;
 }
 
 // matched[p][n]: the first p pattern characters match the first n name characters.
-bool referenceMatch(const QString& pattern, const QString& name, const QLocale& locale)
+bool referenceMatch(const QString& pattern, const QString& name)
 {
-    const QStringList p = foldedCharacters(pattern, locale);
-    const QStringList n = foldedCharacters(name, locale);
+    const QList<char32_t> p = foldedCharacters(pattern);
+    const QList<char32_t> n = foldedCharacters(name);
     std::vector<std::vector<char>> matched(p.size() + 1, std::vector<char>(n.size() + 1, 0));
     matched[0][0] = 1;
     for (qsizetype i = 1; i <= p.size(); ++i) {
-        const QString& c = p[i - 1];
+        const char32_t c = p[i - 1];
         for (qsizetype j = 0; j <= n.size(); ++j) {
-            if (c == u"*")
+            if (c == U'*')
                 matched[i][j] = matched[i - 1][j] || (j > 0 && matched[i][j - 1]);
             else if (j > 0)
-                matched[i][j] = matched[i - 1][j - 1] && (c == u"?" || c == n[j - 1]);
+                matched[i][j] = matched[i - 1][j - 1] && (c == U'?' || c == n[j - 1]);
         }
     }
     return matched[p.size()][n.size()];
@@ -47,14 +56,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1 || size > 512)
         return 0;
     static const QLocale locales[] = {QLocale::c(), QLocale(QLocale::German, QLocale::Germany),
-                                      QLocale(QLocale::Turkish, QLocale::Turkey)};
-    const QLocale& locale = locales[data[0] % 3];
+                                      QLocale(QLocale::Turkish, QLocale::Turkey),
+                                      QLocale(QLocale::Azerbaijani, QLocale::Azerbaijan)};
+    const QLocale& locale = locales[data[0] % 4];
     QLocale::setDefault(locale);
 
     // The pattern, a NUL, then the name's bytes as a folder would list them.
     const QByteArray input(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     const qsizetype split = input.indexOf('\0');
-    const QString fileName = QString::fromUtf8(input.left(split < 0 ? 0 : split));
+    const QString fileName = fromRaw(input.left(split < 0 ? 0 : split));
     const QByteArray name = split < 0 ? input : input.mid(split + 1);
 
     const QString pattern = patternOf(fileName);
@@ -66,9 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const bool matches =
         WildcardPattern(pattern).matches(std::string_view(name.data(), name.size()));
-    const bool expected = referenceMatch(pattern, QFile::decodeName(name), locale);
+    const bool expected = referenceMatch(pattern, fromRaw(name));
     fuzzCheck(matches == expected, "the match agrees with the reference",
-              quoted(pattern) + " vs " + quoted(QFile::decodeName(name)) + " in " +
-                  locale.name().toUtf8() + (matches ? ": matched" : ": did not match"));
+              quoted(pattern) + " vs " + quoted(fromRaw(name)) + " in " + locale.name().toUtf8() +
+                  (matches ? ": matched" : ": did not match"));
     return 0;
 }
