@@ -20,6 +20,13 @@
     </message>
 </context>
 <context>
+    <name>Error</name>
+    <message>
+        <source>List index out of bounds (%1)</source>
+        <translation>Listenindex außerhalb des Bereichs (%1)</translation>
+    </message>
+</context>
+<context>
     <name>EventEditor</name>
     <message>
         <source>Event editor</source>
@@ -139,13 +146,6 @@
     <message>
         <source>I/O error %1</source>
         <translation>E/A-Fehler %1</translation>
-    </message>
-</context>
-<context>
-    <name>EventRecord</name>
-    <message>
-        <source>List index out of bounds (%1)</source>
-        <translation>Listenindex außerhalb des Bereichs (%1)</translation>
     </message>
 </context>
 <context>
