@@ -181,6 +181,8 @@ private Q_SLOTS:
 private:
     // Builds the window named by kind, with the language's catalogue installed while it is built.
     std::unique_ptr<QWidget> build(const QString& kind, const QString& language);
+    // Builds the row's window and fails with every fault the check finds in it.
+    void checkWindow(QStringList (*faultsOf)(QWidget*));
 
     std::unique_ptr<QTranslator> m_translator;
 };
@@ -234,13 +236,18 @@ void TranslationsTest::captionsFitTheirControls_data()
     windowRows({QString(), QStringLiteral("de"), QStringLiteral("ru")});
 }
 
-void TranslationsTest::captionsFitTheirControls()
+void TranslationsTest::checkWindow(QStringList (*faultsOf)(QWidget*))
 {
     QFETCH(QString, language);
     QFETCH(QString, kind);
     const std::unique_ptr<QWidget> window = build(kind, language);
-    const QStringList overflows = overflowsOf(window.get());
-    QVERIFY2(overflows.isEmpty(), qPrintable(overflows.join(QLatin1Char('\n'))));
+    const QStringList faults = faultsOf(window.get());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void TranslationsTest::captionsFitTheirControls()
+{
+    checkWindow(overflowsOf);
 }
 
 void TranslationsTest::everyTextIsTranslated_data()
@@ -271,16 +278,12 @@ void TranslationsTest::everyTextIsTranslated()
 
 void TranslationsTest::mnemonicsAreUnique_data()
 {
-    windowRows({QString(), QStringLiteral("de"), QStringLiteral("ru")});
+    captionsFitTheirControls_data();
 }
 
 void TranslationsTest::mnemonicsAreUnique()
 {
-    QFETCH(QString, language);
-    QFETCH(QString, kind);
-    const std::unique_ptr<QWidget> window = build(kind, language);
-    const QStringList faults = mnemonicFaultsOf(window.get());
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    checkWindow(mnemonicFaultsOf);
 }
 
 void TranslationsTest::installsTheLanguagesCatalogues_data()
