@@ -2,6 +2,7 @@
 // loops that show the floor: readdir with an ASCII match, and readdir with one write per line.
 
 #include "FakeView.h"
+#include "Median.h"
 
 #include "model/EventTable.h"
 #include "monitor/EventEnumeration.h"
@@ -35,26 +36,6 @@ const char* const Prefix = "7 Mar 2024,15:04:05,Bench event";
 bool isDotEntry(const char* name)
 {
     return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
-}
-
-// The median of runs timed calls of step, after one untimed call to warm the caches; prepare
-// runs untimed before each call.
-double medianMs(
-    int runs, const std::function<void()>& step, const std::function<void()>& prepare = [] {})
-{
-    prepare();
-    step();
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        prepare();
-        const auto start = std::chrono::steady_clock::now();
-        step();
-        const std::chrono::duration<double, std::milli> took =
-            std::chrono::steady_clock::now() - start;
-        times.push_back(took.count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
 }
 
 // A folder of count empty files, made once and reused while it holds that many.

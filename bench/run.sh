@@ -3,7 +3,9 @@
 #   the check and WriteLog over folders of 1,000, 100,000 and 1,000,000 entries, beside find and
 #   bare POSIX loops (bench_filecheck; the folders are made once and kept), the start of a command
 #   beside QProcess::startDetached (bench_command), then the tool beside a minimal Qt program on
-#   Xvfb with a tray host: time to the shown window, idle memory and CPU.
+#   Xvfb with a tray host: time to the shown window, idle memory and CPU, and the settings file:
+#   its start-up reading and one Save beside one atomic replacement (bench_settings), the opens
+#   before the window shows and the start with a 10 MB file.
 # Options:
 #   --root DIR   where the test folders live (default /tmp/quillstead-bench)
 #   --quick      leave out the folder of 1,000,000 entries (slow to create the first time)
@@ -24,10 +26,17 @@ while [ $# -gt 0 ]; do
 done
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DQUILLSTEAD_BENCH=ON -DQUILLSTEAD_TESTS=OFF >/dev/null
-cmake --build build-bench --target quillstead bench_filecheck bench_command minimal_tray \
-      launch_watch >/dev/null
+cmake --build build-bench --target quillstead bench_filecheck bench_command bench_settings \
+      minimal_tray launch_watch >/dev/null
 build-bench/bench/bench_filecheck ${million[@]+"${million[@]}"} ${filecheck[@]+"${filecheck[@]}"}
 echo
 build-bench/bench/bench_command
 echo
 bench/bench_desktop.sh build-bench ${desktop[@]+"${desktop[@]}"}
+
+# The log viewer beside a plain list view, on a private Xvfb (bench/bench_viewer.sh).
+echo
+bench/bench_viewer.sh build-bench
+echo
+build-bench/bench/bench_settings
+bench/bench_settings.sh build-bench

@@ -4,6 +4,7 @@
 #include "model/MainView.h"
 #include "platform/Application.h"
 #include "platform/ProfileFile.h"
+#include "platform/RawText.h"
 
 #include <QScopeGuard>
 
@@ -12,8 +13,8 @@
 
 namespace {
 
-// What an absent Item key reads as: no UTF-8 text holds these bytes, so an empty value stays a
-// line of its own.
+// What an absent Item key reads as, compared as bytes before any decoding: an empty value stays
+// a line of its own.
 const QByteArray MissingItem("\xFF\xFF");
 
 QByteArray commonSection()
@@ -33,13 +34,13 @@ QByteArray itemKey(int line)
 
 QString readText(const ProfileFile& ini, const QByteArray& section, const QByteArray& key)
 {
-    return QString::fromUtf8(ini.readString(section, key, {}));
+    return fromRaw(ini.readString(section, key, {}));
 }
 
 void writeText(ProfileFile& ini, const QByteArray& section, const QByteArray& key,
                const QString& value)
 {
-    ini.writeString(section, key, value.toUtf8());
+    ini.writeString(section, key, toRaw(value));
 }
 
 // One past the highest Item number below count that the section holds. No Item key beyond it
@@ -63,7 +64,7 @@ void readRecord(const ProfileFile& ini, const QByteArray& section, EventRecord& 
     for (int line = 0; line < bound; ++line) {
         const QByteArray value = ini.readString(section, itemKey(line), MissingItem);
         if (value != MissingItem)
-            record.append(QString::fromUtf8(value));
+            record.append(fromRaw(value));
     }
 }
 
@@ -102,8 +103,10 @@ void Settings::LoadIni(bool commonOnly)
     // Check marks reach their reaction from here on, also when an error stops the reading.
     const auto attach = qScopeGuard([this] { m_view.attachStateChange(); });
     const ProfileFile ini(fileName());
-    if (!commonOnly)
+    if (!commonOnly) {
         m_table.createRecords();
+        m_owned.reset();
+    }
     m_view.setLogName(readText(ini, commonSection(), "LogFileName"));
     if (commonOnly)
         return;
@@ -112,11 +115,14 @@ void Settings::LoadIni(bool commonOnly)
     for (int slot = 0; slot < EventTable::SlotCount; ++slot) {
         const QByteArray section = eventSection(slot);
         const QByteArray countText = ini.readString(section, "Count", "-");
-        if (countText == "-" || countText == "0")
+        if (countText == "-" || countText == "0") {
+            m_owned.set(std::size_t(slot), ini.readable());
             continue;
+        }
         EventRecord& record = m_table.record(slot);
         readRecord(ini, section, record);
         m_view.setLineText(slot, record.line(Field::Name));
+        m_owned.set(std::size_t(slot), ini.readable());
         processPendingMessages();
     }
 }
@@ -125,8 +131,11 @@ void Settings::WriteIni()
 {
     ProfileFile ini(fileName());
     writeText(ini, commonSection(), "LogFileName", m_view.logName());
-    for (int slot = 0; slot < EventTable::SlotCount; ++slot)
-        writeRecord(ini, eventSection(slot), m_table.record(slot));
+    for (int slot = 0; slot < EventTable::SlotCount; ++slot) {
+        if (ownsSlot(slot))
+            writeRecord(ini, eventSection(slot), m_table.record(slot));
+    }
+    ini.commit();
 }
 
 void Settings::WriteCommonIni()
@@ -135,6 +144,7 @@ void Settings::WriteCommonIni()
     writeText(ini, commonSection(), "LogFileName", m_view.logName());
     writeText(ini, commonSection(), "AutoTray",
               m_view.autoTray() ? QStringLiteral("1") : QStringLiteral("0"));
+    ini.commit();
 }
 
 int countFromText(const QString& text)

@@ -1,25 +1,26 @@
 #include "platform/ProfileFile.h"
 
 #include "model/Error.h"
+#include "platform/TextFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
-#include <unistd.h>
-
+#include <cerrno>
+#include <cstdio>
+#include <functional>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-struct Line
-{
-    QByteArray text; // without its line end
-    QByteArray end;  // as found: LF, CR LF, CR, or nothing on a last line without one
-};
-using Lines = QList<Line>;
+const QByteArray ByteOrderMark("\xEF\xBB\xBF");
 
 bool isBlank(char c)
 {
@@ -35,11 +36,6 @@ QByteArray trimBlanks(const QByteArray& text)
     while (last > first && isBlank(text[last - 1]))
         --last;
     return text.mid(first, last - first);
-}
-
-bool sameName(const QByteArray& a, const QByteArray& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 bool isComment(const QByteArray& trimmed)
@@ -74,75 +70,14 @@ QByteArray valueOf(const QByteArray& text)
     return value;
 }
 
-// A section runs from its header to its last line that is neither blank nor a comment, so the
-// blank lines and comments in front of the next section stay with that one.
-struct Span
+// A key line up to its value: the key as the file spells it, the equals sign and the blanks
+// after it. The old value's quotes go with it: a value is written exactly as passed.
+QByteArray spellingOf(const QByteArray& text)
 {
-    qsizetype header = -1;
-    qsizetype last = -1;
-};
-
-Span findSection(const Lines& lines, const QByteArray& name, qsizetype from = 0)
-{
-    Span span;
-    for (qsizetype i = from; i < lines.size(); ++i) {
-        const std::optional<QByteArray> header = headerName(lines[i].text);
-        if (span.header < 0) {
-            if (header && sameName(*header, name))
-                span = {i, i};
-            continue;
-        }
-        if (header)
-            break;
-        const QByteArray trimmed = trimBlanks(lines[i].text);
-        if (!trimmed.isEmpty() && !isComment(trimmed))
-            span.last = i;
-    }
-    return span;
-}
-
-qsizetype findKey(const Lines& lines, const Span& span, const QByteArray& key)
-{
-    for (qsizetype i = span.header + 1; i <= span.last; ++i) {
-        const std::optional<QByteArray> name = keyName(lines[i].text);
-        if (name && sameName(*name, key))
-            return i;
-    }
-    return -1;
-}
-
-Lines splitLines(const QByteArray& bytes)
-{
-    Lines lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '\n' && bytes[i] != '\r')
-            continue;
-        const qsizetype endLength =
-            bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n' ? 2 : 1;
-        lines.append({bytes.mid(start, i - start), bytes.mid(i, endLength)});
-        i += endLength - 1;
-        start = i + 1;
-    }
-    if (start < bytes.size())
-        lines.append({bytes.mid(start), {}});
-    return lines;
-}
-
-// Reads the file's lines; an absent file has none. False when it exists but cannot be read.
-bool readLines(const QString& path, Lines& lines)
-{
-    lines.clear();
-    QFile file(path);
-    if (!file.exists())
-        return true;
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    lines = splitLines(bytes);
-    return true;
+    qsizetype at = text.indexOf('=') + 1;
+    while (at < text.size() && isBlank(text[at]))
+        ++at;
+    return text.left(at);
 }
 
 Error unableToWrite(const QString& path)
@@ -151,37 +86,120 @@ Error unableToWrite(const QString& path)
                      .arg(QFileInfo(path).fileName()));
 }
 
-Lines linesForWrite(const QString& path)
+bool writeAll(int fd, const QByteArray& bytes)
 {
-    Lines lines;
-    // A file that is there but unreadable must not be replaced by one holding only the new key.
-    if (!readLines(path, lines))
-        throw unableToWrite(path);
-    return lines;
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t written =
+            ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+// Gives `make` names beside target that nobody else uses until it succeeds, or fails for another
+// reason than a name being taken; name is then the one it made, or empty.
+bool nameBeside(const QByteArray& target, QByteArray& name,
+                const std::function<bool(const QByteArray&)>& make)
+{
+    const qsizetype slash = target.lastIndexOf('/') + 1;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = target.left(slash) + '.' + target.mid(slash) + '.' +
+               QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        if (make(name))
+            return true;
+        if (errno != EEXIST)
+            break;
+    }
+    name.clear();
+    return false;
+}
+
+// The rename reaches the disk only with its folder.
+void syncFolder(const QByteArray& target)
+{
+    const int fd = ::open(target.left(target.lastIndexOf('/') + 1).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Without a file beside it, the file itself is rewritten. Its new size is reserved first, so a
+// full disk refuses the write before any byte changes; only a crash in the middle can tear it.
+bool rewriteInPlace(const QByteArray& target, const QByteArray& bytes)
+{
+    const int fd = ::open(target.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat status = {};
+    bool ok = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    if (ok && !bytes.isEmpty() && ::posix_fallocate(fd, 0, off_t(bytes.size())) != 0) {
+        // A reservation that failed part-way may have grown the file.
+        (void)::ftruncate(fd, status.st_size);
+        ok = false;
+    }
+    ok = ok && writeAll(fd, bytes) && ::ftruncate(fd, off_t(bytes.size())) == 0 &&
+         ::fdatasync(fd) == 0;
+    return ::close(fd) == 0 && ok;
 }
 
 // The new content goes to a file beside the old one, reaches the disk, and only then is renamed
-// over it (keeping the old file's permissions): a crash or a full disk leaves the old file whole.
-// QSaveFile alone commits a file cut short by a failed flush and ignores a failed sync, so both
-// are checked here first.
-void writeLines(const QString& path, const Lines& lines)
+// over it with the old file's permissions.
+void replaceFile(const QString& path, const QByteArray& bytes)
 {
-    QByteArray bytes;
-    for (const Line& line : lines)
-        bytes += line.text + line.end;
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    QString resolved = path;
+    if (const QFileInfo info(path); info.isSymLink() && !info.canonicalFilePath().isEmpty())
+        resolved = info.canonicalFilePath();
+    const QByteArray target = QFile::encodeName(resolved);
+    struct stat status = {};
+    const bool exists = ::stat(target.constData(), &status) == 0;
+    if ((exists && !S_ISREG(status.st_mode)) || !QDir().mkpath(QFileInfo(resolved).absolutePath()))
         throw unableToWrite(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
-        ::fdatasync(file.handle()) != 0 || !file.commit())
+
+    // Where the file system allows, the new file has no name until it is complete, so a crash
+    // before then leaves nothing behind. Mode 0666 lets the umask decide, as for any new file.
+    QByteArray temporary;
+    int fd = ::open(QFile::encodeName(QFileInfo(resolved).absolutePath()).constData(),
+                    O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const bool unnamed = fd >= 0;
+    if (!unnamed && !nameBeside(target, temporary, [&fd](const QByteArray& name) {
+            fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            return fd >= 0;
+        })) {
+        if (!exists || !rewriteInPlace(target, bytes))
+            throw unableToWrite(path);
+        return;
+    }
+    bool ok = writeAll(fd, bytes) && (!exists || ::fchmod(fd, status.st_mode & 07777) == 0) &&
+              ::fdatasync(fd) == 0;
+    if (ok && unnamed) {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        ok = nameBeside(target, temporary, [&self](const QByteArray& name) {
+            return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(),
+                            AT_SYMLINK_FOLLOW) == 0;
+        });
+    }
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(temporary.constData(), target.constData()) != 0) {
+        if (!temporary.isEmpty())
+            ::unlink(temporary.constData());
         throw unableToWrite(path);
+    }
+    syncFolder(target);
 }
 
-// A last line without its end gets one before anything is put after it.
-void endLine(Line& line)
+void sayNotRegular(const QString& path)
 {
-    if (line.end.isEmpty())
-        line.end = "\n";
+    static bool said = false;
+    if (!said)
+        std::fprintf(stderr, "%s: not a regular file; read as empty and never written\n",
+                     QFile::encodeName(path).constData());
+    said = true;
 }
 
 } // namespace
@@ -198,29 +216,106 @@ QString ProfileFile::pathFor(const QString& applicationTitle)
 ProfileFile::ProfileFile(QString path)
     : m_path(std::move(path))
 {
+    QByteArray bytes;
+    switch (readRegularFile(m_path, bytes)) {
+    case FileRead::Read:
+    case FileRead::Absent:
+        break;
+    case FileRead::NotRegular:
+        sayNotRegular(m_path);
+        m_readable = false;
+        break;
+    case FileRead::Unreadable:
+        // Replacing it would keep only what this operation writes.
+        m_readable = false;
+        break;
+    }
+    qsizetype start = 0;
+    if (bytes.startsWith(ByteOrderMark)) {
+        m_byteOrderMark = true;
+        start = ByteOrderMark.size();
+    }
+    bool endFound = false;
+    m_sections.append(Section());
+    for (qsizetype i = start; i < bytes.size(); ++i) {
+        qsizetype stop = i;
+        while (stop < bytes.size() && bytes[stop] != '\n' && bytes[stop] != '\r')
+            ++stop;
+        const qsizetype endLength =
+            stop == bytes.size()                                                        ? 0
+            : bytes[stop] == '\r' && stop + 1 < bytes.size() && bytes[stop + 1] == '\n' ? 2
+                                                                                        : 1;
+        Line line{bytes.mid(i, stop - i), bytes.mid(stop, endLength)};
+        if (!endFound && endLength > 0) {
+            m_lineEnd = line.end;
+            endFound = true;
+        }
+        if (const std::optional<QByteArray> name = headerName(line.text)) {
+            m_sections.append(Section());
+            m_sections.last().hasHeader = true;
+            m_sections.last().name = name->toLower();
+        }
+        m_sections.last().lines.append(std::move(line));
+        i = stop + endLength - 1;
+    }
+}
+
+qsizetype ProfileFile::Section::keyLine(const QByteArray& key) const
+{
+    if (!indexed) {
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const std::optional<QByteArray> name = keyName(lines[i].text);
+            if (name && !keyLines.contains(name->toLower()))
+                keyLines.insert(name->toLower(), i);
+        }
+        indexed = true;
+    }
+    return keyLines.value(key, -1);
+}
+
+const ProfileFile::Section* ProfileFile::find(const QByteArray& section) const
+{
+    const QByteArray name = section.toLower();
+    for (const Section& candidate : m_sections) {
+        if (candidate.hasHeader && candidate.name == name)
+            return &candidate;
+    }
+    return nullptr;
+}
+
+ProfileFile::Section* ProfileFile::find(const QByteArray& section)
+{
+    return const_cast<Section*>(std::as_const(*this).find(section));
+}
+
+// A section ends at its last line that is neither blank nor a comment, so the blank lines and
+// comments in front of the next section stay with that one.
+qsizetype ProfileFile::Section::lastLine() const
+{
+    for (qsizetype i = lines.size() - 1; i > 0; --i) {
+        const QByteArray trimmed = trimBlanks(lines[i].text);
+        if (!trimmed.isEmpty() && !isComment(trimmed))
+            return i;
+    }
+    return 0;
 }
 
 QByteArray ProfileFile::readString(const QByteArray& section, const QByteArray& key,
                                    const QByteArray& defaultValue) const
 {
-    Lines lines;
-    if (!readLines(m_path, lines))
-        return defaultValue;
-    const Span span = findSection(lines, section);
-    const qsizetype index = span.header < 0 ? -1 : findKey(lines, span, key);
-    return index < 0 ? defaultValue : valueOf(lines[index].text);
+    const Section* found = find(section);
+    const qsizetype line = found ? found->keyLine(key.toLower()) : -1;
+    return line < 0 ? defaultValue : valueOf(found->lines[line].text);
 }
 
 QList<QByteArray> ProfileFile::keys(const QByteArray& section) const
 {
     QList<QByteArray> names;
-    Lines lines;
-    if (!readLines(m_path, lines))
-        return names;
-    const Span span = findSection(lines, section);
-    for (qsizetype i = span.header + 1; span.header >= 0 && i <= span.last; ++i) {
-        if (const std::optional<QByteArray> name = keyName(lines[i].text))
-            names.append(*name);
+    if (const Section* found = find(section)) {
+        for (qsizetype i = 1; i < found->lines.size(); ++i) {
+            if (const std::optional<QByteArray> name = keyName(found->lines[i].text))
+                names.append(*name);
+        }
     }
     return names;
 }
@@ -231,32 +326,71 @@ void ProfileFile::writeString(const QByteArray& section, const QByteArray& key,
     // A line break would end the value early and let the rest pose as keys of its own.
     if (value.contains('\n') || value.contains('\r'))
         throw unableToWrite(m_path);
-    Lines lines = linesForWrite(m_path);
-    const Line keyLine{key + '=' + value, "\n"};
-    const Span span = findSection(lines, section);
-    if (span.header < 0) {
-        if (!lines.isEmpty())
-            endLine(lines.last());
-        lines.append({'[' + section + ']', "\n"});
-        lines.append(keyLine);
-    } else if (const qsizetype index = findKey(lines, span, key); index >= 0) {
-        lines[index] = keyLine;
-    } else {
-        endLine(lines[span.last]);
-        lines.insert(span.last + 1, keyLine);
+    m_edited = true;
+    const Line keyLine{key + '=' + value, m_lineEnd};
+    Section* found = find(section);
+    if (!found) {
+        // A last line without its end gets one before anything is put after it.
+        for (auto it = m_sections.rbegin(); it != m_sections.rend(); ++it) {
+            if (!it->lines.isEmpty()) {
+                if (it->lines.last().end.isEmpty())
+                    it->lines.last().end = m_lineEnd;
+                break;
+            }
+        }
+        Section added;
+        added.hasHeader = true;
+        added.name = section.toLower();
+        added.lines = {{'[' + section + ']', m_lineEnd}, keyLine};
+        m_sections.append(std::move(added));
+        return;
     }
-    writeLines(m_path, lines);
+    const QByteArray name = key.toLower();
+    if (const qsizetype line = found->keyLine(name); line >= 0) {
+        found->lines[line].text = spellingOf(found->lines[line].text) + value;
+        return;
+    }
+    const qsizetype last = found->lastLine();
+    if (found->lines[last].end.isEmpty())
+        found->lines[last].end = m_lineEnd;
+    found->lines.insert(last + 1, keyLine);
+    // Only blank lines and comments follow, so no other key moves.
+    found->keyLines.insert(name, last + 1);
 }
 
 void ProfileFile::eraseSection(const QByteArray& section)
 {
-    Lines lines = linesForWrite(m_path);
-    bool erased = false;
-    for (Span span = findSection(lines, section); span.header >= 0;
-         span = findSection(lines, section, span.header)) {
-        lines.remove(span.header, span.last - span.header + 1);
-        erased = true;
+    const QByteArray name = section.toLower();
+    for (Section& candidate : m_sections) {
+        if (!candidate.hasHeader || candidate.name != name)
+            continue;
+        candidate.lines.remove(0, candidate.lastLine() + 1);
+        candidate.hasHeader = false;
+        candidate.name.clear();
+        candidate.keyLines.clear();
+        candidate.indexed = false;
+        m_edited = true;
     }
-    if (erased)
-        writeLines(m_path, lines);
+}
+
+QByteArray ProfileFile::text() const
+{
+    QByteArray bytes;
+    if (m_byteOrderMark)
+        bytes += ByteOrderMark;
+    for (const Section& section : m_sections) {
+        for (const Line& line : section.lines)
+            bytes += line.text + line.end;
+    }
+    return bytes;
+}
+
+void ProfileFile::commit()
+{
+    if (!m_edited)
+        return;
+    if (!m_readable)
+        throw unableToWrite(m_path);
+    replaceFile(m_path, text());
+    m_edited = false;
 }

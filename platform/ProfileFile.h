@@ -1,20 +1,24 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
-// An INI profile file read and written with the rules of the classic profile functions:
-// section and key names match without regard to case, values come back trimmed of blanks and of
-// one pair of enclosing quotes, values are written exactly as passed, and nothing is cached:
-// every call reads the file again, every write replaces it whole.
-// Text is handled as the file's bytes (UTF-8 for the tool's own values).
+// An INI profile file with the rules of the classic profile functions: section and key names
+// match without regard to case (ASCII), values come back trimmed of blanks and of one pair of
+// enclosing quotes, and values are written exactly as passed.
 //
-// Lines end in LF, CR LF or a lone CR. A line whose first non-blank character is ';' or '#' is
-// a comment; a key line before the first section, and a line without '=', belong to no key.
-// Such lines, blank lines and other programs' sections are kept as they are by every write.
-// When a section or a key occurs twice, the first one is read and replaced; the later ones are
-// kept but never seen.
+// One object is one operation: it reads the file once when it is made, reads and edits that copy
+// in memory, and commit() replaces the file with the edited copy at once. Nothing is kept
+// between operations. Text is handled as the file's bytes.
+//
+// Lines end in LF, CR LF or a lone CR; a line the tool adds ends as the file's first line does
+// (LF in a file that has none). A leading UTF-8 byte-order mark is skipped and kept. A line whose
+// first non-blank character is ';' or '#' is a comment; a key line before the first section, and
+// a line without '=', belong to no key. Such lines, blank lines and other programs' sections are
+// kept as they are by every write. When a section or a key occurs twice, the first one is read
+// and replaced; the later ones are kept but never seen.
 class ProfileFile
 {
 public:
@@ -22,27 +26,72 @@ public:
     // when that is unset, empty or not an absolute path.
     static QString pathFor(const QString& applicationTitle);
 
+    // Reads the file. An absent or unreadable file reads as empty, and so does anything that is
+    // not a regular file (a FIFO, a device, a folder), which is said once on standard error.
     explicit ProfileFile(QString path);
 
     const QString& path() const { return m_path; }
 
-    // The value of key in section, or defaultValue when the file, section or key is absent or
-    // the file cannot be read.
+    // False when the file is there but could not be read or is not a regular file: what this
+    // object reads then is not the file's content.
+    bool readable() const { return m_readable; }
+
+    // The value of key in section, or defaultValue when the section or key is absent.
     QByteArray readString(const QByteArray& section, const QByteArray& key,
                           const QByteArray& defaultValue) const;
 
     // The names of the section's keys, in the order of the file; empty when it is absent.
     QList<QByteArray> keys(const QByteArray& section) const;
 
-    // Replaces the key in place, or appends it to its section (the section to the file),
-    // creating the file and its folder as needed. Raises "Unable to write to %s" (the bare file
-    // name) when the write is refused or the value holds a line break; the file then stays as
-    // it was.
+    // Replaces the key's value in place, keeping the line's spelling up to the value, or appends
+    // the key to its section (the section to the file). Raises "Unable to write to %s" (the bare
+    // file name) when the value holds a line break.
     void writeString(const QByteArray& section, const QByteArray& key, const QByteArray& value);
 
-    // Removes the section's header and its lines, every copy of it; raises as writeString does.
+    // Removes the section's header and its lines, every copy of it.
     void eraseSection(const QByteArray& section);
 
+    // Writes the edited copy, when anything was edited, in place of the file: the new content
+    // goes to a file beside it that reaches the disk and is then renamed over it, keeping its
+    // permissions, so a crash or a full disk leaves either the old file or the new one. Where no
+    // file can be made beside it (a folder the user may not write), the file is rewritten in
+    // place, its new size reserved first. A symbolic link is written through to its target. Raises
+    // "Unable to write to %s" when the file cannot be written, was not readable or is not a
+    // regular file; the file then stays as it was.
+    void commit();
+
 private:
+    struct Line
+    {
+        QByteArray text; // without its line end
+        QByteArray end;  // as found: LF, CR LF, CR, or nothing on a last line without one
+    };
+
+    // A header and the lines up to the next one. The lines before the first header, and what
+    // an erase leaves of a section, form sections without a header.
+    struct Section
+    {
+        bool hasHeader = false;
+        QByteArray name; // lower case
+        QList<Line> lines;
+        // The line of each key (lower case), its first occurrence; built when first needed.
+        mutable QHash<QByteArray, qsizetype> keyLines;
+        mutable bool indexed = false;
+
+        // The line of the key (lower case), -1 when it has none.
+        qsizetype keyLine(const QByteArray& key) const;
+        // Its last line that is neither blank nor a comment; the header when there is none.
+        qsizetype lastLine() const;
+    };
+
+    const Section* find(const QByteArray& section) const;
+    Section* find(const QByteArray& section);
+    QByteArray text() const;
+
     QString m_path;
+    bool m_readable = true;
+    bool m_edited = false;
+    bool m_byteOrderMark = false;
+    QByteArray m_lineEnd = "\n";
+    QList<Section> m_sections;
 };

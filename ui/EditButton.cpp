@@ -1,5 +1,7 @@
 #include "ui/EditButton.h"
 
+#include "ui/OneLineValidator.h"
+
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QStyle>
@@ -19,6 +21,7 @@ EditButton::EditButton(const QPixmap& picture, QWidget* parent)
         tr("Select file (%1)")
             .arg(QKeySequence(Qt::ALT | Qt::Key_Down).toString(QKeySequence::NativeText)));
     setTextMargins(0, 0, ButtonWidth, 0);
+    setValidator(new OneLineValidator(this));
     connect(m_button, &QToolButton::clicked, this, &EditButton::buttonClick);
 }
 

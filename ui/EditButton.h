@@ -5,7 +5,7 @@
 class QToolButton;
 
 // A text field with a picker button at its right end. Clicking the button or pressing
-// Alt+Down in the field reports buttonClick; the field takes typed text as usual.
+// Alt+Down in the field reports buttonClick; the field takes typed text as usual, on one line.
 class EditButton : public QLineEdit
 {
     Q_OBJECT

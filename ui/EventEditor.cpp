@@ -6,6 +6,7 @@
 #include "ui/FileDialog.h"
 #include "ui/FlatButton.h"
 #include "ui/HoverLabel.h"
+#include "ui/OneLineValidator.h"
 #include "ui/Pictures.h"
 #include "ui/Placement.h"
 #include "ui/RadioGroup.h"
@@ -75,6 +76,7 @@ EventEditor::EventEditor(QWidget* parent)
                          QRect(80, 12, 201, 21));
     addLabel(QStringLiteral("RxLabel7"), tr("Event &name"), this, QRect(8, 16, 70, 13))
         ->setBuddy(edEventName);
+    edEventName->setValidator(new OneLineValidator(edEventName));
     connect(edEventName, &QLineEdit::textChanged, this, changed);
     cbAutoStart = checkBox(QStringLiteral("cbAutoStart"), tr("A&utostart"), QRect(80, 40, 101, 21));
     cbCycled = checkBox(QStringLiteral("cbCycled"), tr("C&ycle"), QRect(184, 40, 101, 21));

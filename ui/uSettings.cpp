@@ -433,6 +433,7 @@ void TForm1::sbSaveClick()
     EventRecord& record = m_table.record(i);
     record = Panel1->record();
     setLineText(i, record.line(Field::Name));
+    m_settings.claimSlot(i);
     WriteIni();
     selectLine(i);
     FillPanel1();
@@ -445,9 +446,11 @@ void TForm1::pm1DeleteEventClick()
 {
     const int i = selectedLine();
     EventRecord& record = m_table.record(i);
-    if (!record.isDefined())
+    // A slot the reading never got to shows empty but may hold an event in the file.
+    if (!record.isDefined() && m_settings.ownsSlot(i))
         return;
     record.clear();
+    m_settings.claimSlot(i);
     m_timerList.setEnabled(i + 1, false);
     FillPanel1();
     setLineText(i, QString());
@@ -542,7 +545,7 @@ void TForm1::Viewlog1Click()
         return;
     }
     TfrmViewLog frmViewLog;
-    frmViewLog.setLines(readTextFileLines(fileName));
+    frmViewLog.openLog(fileName);
     frmViewLog.exec();
 }
 

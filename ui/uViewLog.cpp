@@ -1,27 +1,145 @@
 #include "ui/uViewLog.h"
 
+#include "platform/TextFile.h"
 #include "ui/DesignFont.h"
 #include "ui/FlatButton.h"
+#include "ui/TextWidth.h"
 
+#include <QAbstractListModel>
+#include <QApplication>
+#include <QCache>
 #include <QFrame>
-#include <QListWidget>
+#include <QListView>
+#include <QPainter>
+#include <QStringDecoder>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
+
+#include <malloc.h>
+
+namespace {
+
+constexpr int EntryHeight = 13;
+// Qt's scroll ranges and item places are ints: a line wider than this is shown up to here.
+constexpr qint64 WidestEntry = 1 << 30;
+// Rows of EntryHeight pixels stay within the int range of the list's layout.
+constexpr qsizetype MostRows = WidestEntry / EntryHeight;
+
+// A line as the list paints it: its text and where each of its pieces goes.
+struct ShownLine
+{
+    QString text;
+    std::vector<TextWidth::Piece> pieces;
+    qint64 width = 0;
+};
+
+} // namespace
+
+// The file's lines as rows, read from the file when they are shown; the last few shown are kept.
+class TfrmViewLog::Lines : public QAbstractListModel
+{
+public:
+    Lines(std::unique_ptr<TextFileLines> file, std::unique_ptr<TextWidth> widths, QObject* parent)
+        : QAbstractListModel(parent)
+        , m_file(std::move(file))
+        , m_widths(std::move(widths))
+        , m_shown(1 << 24)
+    {
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(std::min(m_file->count(), MostRows));
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
+            return {};
+        return shown(index.row()).text;
+    }
+
+    const ShownLine& shown(int row) const
+    {
+        if (ShownLine* known = m_shown.object(row))
+            return *known;
+        auto* line = new ShownLine;
+        line->text = QString::fromUtf8(m_file->line(row));
+        line->width = m_widths->width(line->text, &line->pieces);
+        // Never more than the whole cache, so that even the longest line is kept once read.
+        const qsizetype cost = std::min<qsizetype>(line->text.size() + 1, m_shown.maxCost());
+        m_shown.insert(row, line, cost);
+        return *line;
+    }
+
+private:
+    std::unique_ptr<TextFileLines> m_file;
+    std::unique_ptr<TextWidth> m_widths;
+    mutable QCache<int, ShownLine> m_shown;
+};
 
 // Every entry 13 pixels high and as wide as the widest, so the list scrolls sideways far enough
-// for any line; one size for all keeps a long log quick to show.
+// for any line; one size for all keeps a long log quick to show. Only the pieces of a line that
+// are in view are painted, at the places its measured width gives them, so a line of millions of
+// characters is painted as quickly as a short one and is never cut short with an ellipsis.
 class TfrmViewLog::EntryDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     int width = 0;
+    int margin = 0;
+    Lines* lines = nullptr;
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
     {
-        return {width, 13};
+        return {width, EntryHeight};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+        QStyleOptionViewItem entry = option;
+        initStyleOption(&entry, index);
+        entry.text.clear();
+        // The background and the focus frame of the part in view only: an entry can be millions
+        // of pixels wide.
+        const QRect inView = view ? view->viewport()->rect() : option.rect;
+        entry.rect = option.rect.intersected(inView.adjusted(-2, 0, 2, 0));
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &entry, painter, widget);
+
+        const ShownLine& line = lines->shown(index.row());
+        const qint64 origin = qint64(option.rect.left() + margin) * 64;
+        const auto [first, last] =
+            TextWidth::piecesIn(line.pieces, line.width, qint64(inView.left()) * 64 - origin,
+                                qint64(inView.right() + 1) * 64 - origin);
+        const QPalette::ColorGroup group =
+            !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+            : option.state & QStyle::State_Active   ? QPalette::Normal
+                                                    : QPalette::Inactive;
+        painter->save();
+        painter->setFont(option.font);
+        painter->setPen(option.palette.color(group, option.state & QStyle::State_Selected
+                                                        ? QPalette::HighlightedText
+                                                        : QPalette::Text));
+        const QFontMetricsF metrics(option.font);
+        const qreal baseline =
+            option.rect.top() + (option.rect.height() - metrics.height()) / 2 + metrics.ascent();
+        for (qsizetype piece = first; piece < last; ++piece) {
+            const qsizetype start = line.pieces[piece].start;
+            const qsizetype end = piece + 1 < qsizetype(line.pieces.size())
+                                      ? line.pieces[piece + 1].start
+                                      : line.text.size();
+            painter->drawText(QPointF(qreal(origin + line.pieces[piece].x) / 64, baseline),
+                              QString::fromRawData(line.text.constData() + start, end - start));
+        }
+        painter->restore();
     }
 };
 
@@ -43,9 +161,13 @@ TfrmViewLog::TfrmViewLog(QWidget* parent)
     sbExit->setGeometry(8, 4, 65, 21);
     connect(sbExit, &QAbstractButton::clicked, this, &QDialog::reject);
 
-    lxViewLog = new QListWidget(this);
+    lxViewLog = new QListView(this);
     lxViewLog->setObjectName(QStringLiteral("lxViewLog"));
     lxViewLog->setAccessibleName(tr("Event log"));
+    // Without kerning a plain piece of a line is painted exactly as wide as its measure.
+    QFont font = designFont();
+    font.setKerning(false);
+    lxViewLog->setFont(font);
     lxViewLog->setSelectionMode(QAbstractItemView::SingleSelection);
     lxViewLog->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     lxViewLog->setUniformItemSizes(true);
@@ -61,12 +183,35 @@ TfrmViewLog::TfrmViewLog(QWidget* parent)
     resize(544, 375);
 }
 
-void TfrmViewLog::setLines(const QStringList& lines)
+TfrmViewLog::~TfrmViewLog()
 {
-    const QFontMetrics metrics = lxViewLog->fontMetrics();
-    int widest = 0;
-    for (const QString& line : lines)
-        widest = std::max(widest, metrics.horizontalAdvance(line));
-    m_entryDelegate->width = widest + metrics.horizontalAdvance(QLatin1Char('x'));
-    lxViewLog->addItems(lines);
+    // The lines' places and the lines kept for painting can take hundreds of megabytes; give
+    // them back to the system, not only to the allocator.
+    delete lxViewLog;
+    delete m_lines;
+    malloc_trim(0);
+}
+
+void TfrmViewLog::openLog(const QString& fileName)
+{
+    auto widths = std::make_unique<TextWidth>(lxViewLog->font());
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text;
+    qint64 widest = 0;
+    auto file = std::make_unique<TextFileLines>(fileName, [&](QByteArrayView line) {
+        text.resize(decoder.requiredSpace(line.size()));
+        const QChar* end = decoder.appendToBuffer(text.data(), line);
+        widest =
+            std::max(widest, widths->width(QStringView(text.constData(), end - text.constData())));
+    });
+    text = QString();
+
+    m_lines = new Lines(std::move(file), std::move(widths), this);
+    m_entryDelegate->lines = m_lines;
+    m_entryDelegate->margin =
+        style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lxViewLog) + 1;
+    const qint64 entryWidth = m_entryDelegate->margin + (widest + 63) / 64 +
+                              lxViewLog->fontMetrics().horizontalAdvance(QLatin1Char('x'));
+    m_entryDelegate->width = int(std::min(entryWidth, WidestEntry));
+    lxViewLog->setModel(m_lines);
 }

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <QDialog>
-#include <QStringList>
 
 class FlatButton;
 class QFrame;
-class QListWidget;
+class QListView;
 
 // The event log viewer: the lines of the log file as they were when it opened, for reading only.
 class TfrmViewLog : public QDialog
@@ -14,15 +13,19 @@ class TfrmViewLog : public QDialog
 
 public:
     explicit TfrmViewLog(QWidget* parent = nullptr);
+    ~TfrmViewLog() override;
 
-    // One entry per line; the list scrolls sideways as far as the widest line and one "x".
-    void setLines(const QStringList& lines);
+    // One entry per line of the file, which stays open while the window shows it; the list scrolls
+    // sideways as far as the widest line and one "x". Raises "Cannot open file %s".
+    void openLog(const QString& fileName);
 
     QFrame* Panel1 = nullptr;
     FlatButton* sbExit = nullptr;
-    QListWidget* lxViewLog = nullptr;
+    QListView* lxViewLog = nullptr;
 
 private:
+    class Lines;
     class EntryDelegate;
+    Lines* m_lines = nullptr;
     EntryDelegate* m_entryDelegate = nullptr;
 };

@@ -1,16 +1,54 @@
 #include "FileSizeLimit.h"
+#include "SpecialFiles.h"
 #include "TestFiles.h"
+#include "model/Error.h"
 #include "platform/ProfileFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <optional>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+const QByteArray Bom = "\xEF\xBB\xBF";
+
+// One operation: a single edit, committed.
+void writeOnce(const QString& path, const QByteArray& section, const QByteArray& key,
+               const QByteArray& value)
+{
+    ProfileFile ini(path);
+    ini.writeString(section, key, value);
+    ini.commit();
+}
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat status = {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+// The child of rewritesInPlaceInAFolderItMayNotWrite: one write, as the ordinary user it runs
+// as. Its exit code and standard error tell the parent how it went.
+int writeAsChild(const char* path)
+{
+    try {
+        writeOnce(QFile::decodeName(path), "S", "Key", "new value, longer than the old one");
+    } catch (const Error& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
 
 // Row tags show the file's bytes with their line ends spelled out.
 QByteArray shown(const QByteArray& bytes)
@@ -91,6 +129,8 @@ private Q_SLOTS:
         row("[S]\n[T]\nKey=next section\n", "S", "Key", absent);
         row("[T]\nKey=v\n", "S", "Key", absent);
         row("[S]\nKeys=v\n", "S", "Key", absent);
+        row(Bom + "[S]\nKey=after a byte-order mark\n", "S", "Key", "after a byte-order mark");
+        row("[S]\nKey=caf\xe9 \xff\xfe\x80\n", "S", "Key", "caf\xe9 \xff\xfe\x80");
     }
 
     void readString()
@@ -133,8 +173,18 @@ private Q_SLOTS:
         row("[A]\nx=1", "A", "z", "3", "[A]\nx=1\nz=3\n");
         row("[A]\nx=1", "B", "y", "2", "[A]\nx=1\n[B]\ny=2\n");
         row("[S]\n", "S", "Key", "v", "[S]\nKey=v\n");
+        // A replaced value keeps its line's spelling and line end; quotes go with the old value.
         row("; top\r\n[a]\r\n  KEY = old \r\nother=1\r\n\r\n[C]\rc=1\r", "A", "Key", "new",
-            "; top\r\n[a]\r\nKey=new\nother=1\r\n\r\n[C]\rc=1\r");
+            "; top\r\n[a]\r\n  KEY = new\r\nother=1\r\n\r\n[C]\rc=1\r");
+        row("[Quillstead]\nlogfilename = \"x\"\n", "Quillstead", "LogFileName", "y",
+            "[Quillstead]\nlogfilename = y\n");
+        // New lines end as the file's first line does.
+        row("[A]\r\nx=1\r\n", "A", "z", "3", "[A]\r\nx=1\r\nz=3\r\n");
+        row("[A]\r\nx=1", "B", "y", "2", "[A]\r\nx=1\r\n[B]\r\ny=2\r\n");
+        row("[A]\rx=1\n", "A", "z", "3", "[A]\rx=1\nz=3\r");
+        row(Bom + "[S]\nKey=old\n", "S", "Key", "new", Bom + "[S]\nKey=new\n");
+        row(Bom, "S", "Key", "v", Bom + "[S]\nKey=v\n");
+        row("[S]\nKey=old\n", "S", "Key", "caf\xe9\xff", "[S]\nKey=caf\xe9\xff\n");
         row("[S]\nKey=old\n", "S", "Key", "  \"as passed\"  ", "[S]\nKey=  \"as passed\"  \n");
         row("[S]\nKey=1\nKey=2\n", "S", "Key", "3", "[S]\nKey=3\nKey=2\n");
         row("[S]\nOther=1\n[S]\nKey=2\n", "S", "Key", "3", "[S]\nOther=1\nKey=3\n[S]\nKey=2\n");
@@ -150,7 +200,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, after);
         if (!before.isNull())
             put(before);
-        ProfileFile(path()).writeString(section, key, value);
+        writeOnce(path(), section, key, value);
         QCOMPARE(contents(), after);
     }
 
@@ -178,8 +228,30 @@ private Q_SLOTS:
         QFETCH(QByteArray, section);
         QFETCH(QByteArray, after);
         put(before);
-        ProfileFile(path()).eraseSection(section);
+        ProfileFile ini(path());
+        ini.eraseSection(section);
+        ini.commit();
         QCOMPARE(contents(), after);
+    }
+
+    // The file is read once, when the operation starts, and replaced once, when it commits.
+    void anOperationReadsOnceAndReplacesOnce()
+    {
+        const QByteArray before = "; mine\n[A]\na=1\n[B]\nb=1\n";
+        put(before);
+        const ino_t old = inodeOf(path());
+        ProfileFile ini(path());
+        put("[A]\na=changed meanwhile\n");
+        QCOMPARE(ini.readString("A", "a", {}), QByteArray("1"));
+        put(before);
+        ini.eraseSection("B");
+        ini.writeString("A", "a", "2");
+        ini.writeString("C", "c", "3");
+        QCOMPARE(ini.readString("A", "a", {}), QByteArray("2"));
+        QCOMPARE(contents(), before);
+        ini.commit();
+        QCOMPARE(contents(), QByteArray("; mine\n[A]\na=2\n[C]\nc=3\n"));
+        QVERIFY(inodeOf(path()) != old);
     }
 
     void missingFileReadsDefaultsAndErasingCreatesNothing()
@@ -188,13 +260,14 @@ private Q_SLOTS:
         QCOMPARE(ini.readString("S", "Key", "\xff\xff"), QByteArray("\xff\xff"));
         QVERIFY(ini.keys("S").isEmpty());
         ini.eraseSection("S");
+        ini.commit();
         QVERIFY(!QFile::exists(path()));
     }
 
     void writeCreatesTheFolder()
     {
         const QString nested = m_dir->filePath(QStringLiteral("fresh/config/Quillstead.ini"));
-        ProfileFile(nested).writeString("S", "Key", "v");
+        writeOnce(nested, "S", "Key", "v");
         QCOMPARE(ProfileFile(nested).readString("S", "Key", {}), QByteArray("v"));
     }
 
@@ -213,10 +286,10 @@ private Q_SLOTS:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
 
-        ProfileFile ini(m_dir->filePath(place));
-        QCOMPARE(errorOf([&] { ini.writeString("S", "Key", "v"); }),
+        QCOMPARE(errorOf([&] { writeOnce(m_dir->filePath(place), "S", "Key", "v"); }),
                  QStringLiteral("Unable to write to Quillstead.ini"));
-        QCOMPARE(ini.readString("S", "Key", "default"), QByteArray("default"));
+        QCOMPARE(ProfileFile(m_dir->filePath(place)).readString("S", "Key", "default"),
+                 QByteArray("default"));
         QVERIFY(QFileInfo(m_dir->filePath(QStringLiteral("dir/Quillstead.ini"))).isDir());
     }
 
@@ -231,9 +304,43 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, value);
         put("[S]\nKey=old\n");
-        QCOMPARE(errorOf([&] { ProfileFile(path()).writeString("S", "Key", value); }),
+        QCOMPARE(errorOf([&] { writeOnce(path(), "S", "Key", value); }),
                  QStringLiteral("Unable to write to Quillstead.ini"));
         QCOMPARE(contents(), QByteArray("[S]\nKey=old\n"));
+    }
+
+    // Neither read (a FIFO would block, /dev/zero never ends) nor written through.
+    void notRegularFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"fifo", "zero", "socket"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+
+    void notRegularFiles()
+    {
+        QFETCH(QString, kind);
+        QVERIFY(makeSpecialFile(kind, path()));
+        QCOMPARE(ProfileFile(path()).readString("S", "Key", "absent"), QByteArray("absent"));
+        QCOMPARE(errorOf([&] { writeOnce(path(), "S", "Key", "v"); }),
+                 QStringLiteral("Unable to write to Quillstead.ini"));
+        const QFileInfo info(path());
+        QVERIFY(!info.isFile() || info.isSymLink());
+        QCOMPARE(
+            QDir(m_dir->path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("Quillstead.ini")});
+    }
+
+    void writesThroughALinkToItsTarget()
+    {
+        const QString target = m_dir->filePath(QStringLiteral("kept/real.ini"));
+        QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
+        QVERIFY(putFile(target, "[S]\nKey=old\n"));
+        QVERIFY(QFile::link(target, path()));
+        writeOnce(path(), "S", "Key", "new");
+        QVERIFY(QFileInfo(path()).isSymLink());
+        QCOMPARE(fileContents(target), QByteArray("[S]\nKey=new\n"));
     }
 
     void fullDiskKeepsTheOldFile()
@@ -244,7 +351,7 @@ private Q_SLOTS:
         {
             // Nothing may be printed while it lasts: the test's own output is limited too.
             const FileSizeLimit limit(4);
-            error = errorOf([&] { ProfileFile(path()).writeString("S", "Key", "new value"); });
+            error = errorOf([&] { writeOnce(path(), "S", "Key", "new value"); });
         }
         QCOMPARE(error, QStringLiteral("Unable to write to Quillstead.ini"));
         QCOMPARE(contents(), before);
@@ -257,9 +364,54 @@ private Q_SLOTS:
         put("[S]\nKey=old\n");
         const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
         QVERIFY(QFile::setPermissions(path(), mode));
-        ProfileFile(path()).writeString("S", "Key", "new");
+        writeOnce(path(), "S", "Key", "new");
         QCOMPARE(contents(), QByteArray("[S]\nKey=new\n"));
         QCOMPARE(QFile::permissions(path()) & 0x7077, mode);
+    }
+
+    // No file can be made beside it, so the file itself is rewritten. The superuser may write
+    // anywhere, so as root the write runs in a child dropped to nobody.
+    void rewritesInPlaceInAFolderItMayNotWrite()
+    {
+        const bool root = ::geteuid() == 0;
+        const QString folder = m_dir->filePath(QStringLiteral("locked"));
+        const QString file = folder + QStringLiteral("/Quillstead.ini");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(putFile(file, "; kept\n[S]\nKey=old\nOther=1\n"));
+        const QByteArray name = QFile::encodeName(file);
+        QCOMPARE(::chmod(name.constData(), 0644), 0);
+        if (root)
+            QCOMPARE(::chown(name.constData(), 65534, 65534), 0);
+        // Nobody may enter the test's folder, and nobody may write this one.
+        QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), root ? 0755 : 0555), 0);
+        const auto unlock =
+            qScopeGuard([&] { ::chmod(QFile::encodeName(folder).constData(), 0755); });
+        const ino_t old = inodeOf(file);
+
+        const QString self = QCoreApplication::applicationFilePath();
+        const QStringList child{self, QStringLiteral("--write-as-child"), file};
+        QProcess process;
+        if (root)
+            process.start(QStringLiteral("setpriv"),
+                          QStringList{QStringLiteral("--reuid=65534"),
+                                      QStringLiteral("--regid=65534"),
+                                      QStringLiteral("--clear-groups"), QStringLiteral("--")} +
+                              child);
+        else
+            process.start(self, child.mid(1));
+        QVERIFY2(process.waitForFinished(30000), qPrintable(process.errorString()));
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+                 process.readAllStandardError().constData());
+
+        QCOMPARE(fileContents(file),
+                 QByteArray("; kept\n[S]\nKey=new value, longer than the old one\nOther=1\n"));
+        QCOMPARE(inodeOf(file), old);
+        struct stat status = {};
+        QCOMPARE(::stat(name.constData(), &status), 0);
+        QCOMPARE(status.st_mode & 07777, mode_t(0644));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("Quillstead.ini")});
     }
 
     void pathFor_data()
@@ -293,5 +445,12 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(ProfileFileTest)
+int main(int argc, char* argv[])
+{
+    if (argc == 3 && std::strcmp(argv[1], "--write-as-child") == 0)
+        return writeAsChild(argv[2]);
+    QCoreApplication app(argc, argv);
+    ProfileFileTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_profilefile.moc"

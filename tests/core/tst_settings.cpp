@@ -1,19 +1,60 @@
 #include "FakeView.h"
 #include "FileSizeLimit.h"
+#include "SpecialFiles.h"
 #include "TestFiles.h"
 #include "config/Settings.h"
 #include "model/EventTable.h"
 #include "platform/ProfileFile.h"
+#include "platform/RawText.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
 namespace {
+
+// Two versions of slot 0 that a Save alternates between.
+void putVersion(EventTable& table, int version)
+{
+    EventRecord& record = table.record(0);
+    record.clear();
+    record.append(version == 0 ? QStringLiteral("Orders") : QStringLiteral("Orders, renamed"));
+    for (int line = 1; line < 10; ++line)
+        record.append(version == 0 ? QString::number(line) : QString(400, QLatin1Char('x')));
+}
+
+// The child of killDuringASaveLeavesOneFileWhole: saves the two versions in turn until it is
+// killed, and says on standard output when the first Save is done.
+int saveUntilKilled(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    FakeView view;
+    EventTable table;
+    Settings settings(table, view);
+    settings.LoadIni(false);
+    for (int i = 0;; ++i) {
+        putVersion(table, i % 2);
+        settings.WriteIni();
+        if (i == 0) {
+            std::puts("saving");
+            std::fflush(stdout);
+        }
+    }
+}
 
 QStringList linesOf(const EventRecord& record)
 {
@@ -227,24 +268,28 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<bool>("checked");
-        for (const char* set : {"1", " 1 ", "\"1\""})
-            QTest::addRow("%s", set) << QByteArray(set) << true;
+        QTest::addColumn<QByteArray>("rewritten");
+        // The rewrite keeps the blanks after the equals sign; the old value's quotes go with it.
+        QTest::newRow("1") << QByteArray("1") << true << QByteArray("AutoTray=1");
+        QTest::newRow(" 1 ") << QByteArray(" 1 ") << true << QByteArray("AutoTray= 1");
+        QTest::newRow("\"1\"") << QByteArray("\"1\"") << true << QByteArray("AutoTray=1");
         for (const char* unset : {"0", "yes", "11", ""})
-            QTest::addRow("%s", unset) << QByteArray(unset) << false;
+            QTest::addRow("%s", unset) << QByteArray(unset) << false << QByteArray();
     }
 
     void autoTrayAtStart()
     {
         QFETCH(QByteArray, value);
         QFETCH(bool, checked);
+        QFETCH(QByteArray, rewritten);
         const QByteArray file =
             "[Quillstead]\nLogFileName=\"quoted.log\"\nAutoTray=" + value + "\n[Event0]\nCount=0\n";
         put(file);
         m_settings.LoadIni(false);
         QCOMPARE(m_view.autoTrayBox, checked);
         // Checking the box writes the common settings back at once, as a click would.
-        QCOMPARE(contents(), checked ? QByteArray("[Quillstead]\nLogFileName=quoted.log\n"
-                                                  "AutoTray=1\n[Event0]\nCount=0\n")
+        QCOMPARE(contents(), checked ? "[Quillstead]\nLogFileName=quoted.log\n" + rewritten +
+                                           "\n[Event0]\nCount=0\n"
                                      : file);
     }
 
@@ -289,6 +334,7 @@ private Q_SLOTS:
 
     void firstWriteCreatesTheFile()
     {
+        m_settings.LoadIni(false);
         m_view.log = QStringLiteral("watch.log");
         for (const char* line : {"Name", "1", "/srv/in/*.csv", "0", "", "5", "1", "1", "", ""})
             m_table.record(1).append(QString::fromLatin1(line));
@@ -308,9 +354,12 @@ private Q_SLOTS:
             "[Quillstead]\nLogFileName=old.log\nAutoTray=yes\n"
             "[Event0]\n" +
             longRecord + "[Event1]\nCount=1\nItem0=cleared\n");
+        m_settings.LoadIni(false);
         m_view.log = QStringLiteral("new.log");
+        m_table.record(0).clear();
         m_table.record(0).append(QStringLiteral("short"));
         m_table.record(0).append(QStringLiteral("1"));
+        m_table.record(1).clear();
 
         m_settings.WriteIni();
         QCOMPARE(contents(), "; another program's settings\n[Other]\nKey=1\n\n"
@@ -344,6 +393,7 @@ private Q_SLOTS:
         const QString longLine(3000, QLatin1Char('x'));
         const QStringList written{QStringLiteral("\"Quoted name\""), QStringLiteral("  padded  "),
                                   QString(), QStringLiteral("Überwachung ✓"), longLine};
+        m_settings.LoadIni(false);
         for (const QString& line : written)
             m_table.record(7).append(line);
         m_settings.WriteIni();
@@ -357,17 +407,172 @@ private Q_SLOTS:
         QCOMPARE(view.lines[7], QStringLiteral("Quoted name"));
     }
 
+    // A refused value stops the Save before anything reaches the file: it stays whole.
     void lineBreakInRecordIsRefused()
     {
-        m_view.log = QStringLiteral("watch.log");
-        m_table.record(0).append(QStringLiteral("evil\n[Quillstead]\nAutoTray=1"));
+        put(ExampleFile);
+        m_settings.LoadIni(false);
+        m_view.log = QStringLiteral("new.log");
+        m_table.record(5).append(QStringLiteral("evil\n[Quillstead]\nAutoTray=1"));
         QCOMPARE(errorOf([this] { m_settings.WriteIni(); }),
                  QStringLiteral("Unable to write to Quillstead.ini"));
-        // What was written before the refusal stays; nothing was injected.
-        QCOMPARE(contents(), QByteArray("[Quillstead]\nLogFileName=watch.log\n"
-                                        "[Event0]\nCount=1\n"));
+        QCOMPARE(contents(), ExampleFile);
+    }
+
+    // The reading stops at a damaged section; a Save then keeps that section and every one after
+    // it as the file has them, until the user saves or clears the slot itself.
+    void sectionsTheReadingNeverLoadedStayByteForByte()
+    {
+        const QByteArray common = "[Quillstead]\nLogFileName=watch.log\n";
+        const QByteArray zero = "[Event0]\nCount=1\nItem0=Orders\n";
+        const QByteArray damaged = "[Event3]\nCount=abc\nItem0=Damaged\n";
+        const QByteArray four =
+            "[event4]\r\n  count = 2\r\nItem0 = 'Four'\r\nItem1=1\r\n; mine\r\n";
+        const QByteArray five = "[Event5]\nCount=1\nItem0=Five\n";
+        put(common + zero + damaged + four + five);
+        QCOMPARE(errorOf([this] { m_settings.LoadIni(false); }),
+                 QStringLiteral("List index out of bounds (0)"));
+        for (int slot = 0; slot < EventTable::SlotCount; ++slot)
+            QCOMPARE(m_settings.ownsSlot(slot), slot < 3);
+
+        // Slot 0 saved unchanged: rewritten, as a new section at the end, with the empty slots 1
+        // and 2 the reading loaded.
+        m_settings.claimSlot(0);
+        m_settings.WriteIni();
+        QCOMPARE(contents(),
+                 common + damaged + four + five + zero + "[Event1]\nCount=0\n[Event2]\nCount=0\n");
+
+        // Slot 4 cleared, slot 5 saved: replaced as any slot, although the editor showed them
+        // empty.
+        m_settings.claimSlot(4);
+        putVersion(m_table, 0);
+        m_table.record(5) = m_table.record(0);
+        m_settings.claimSlot(5);
+        m_settings.WriteIni();
+        const ProfileFile after(Settings::fileName());
+        QCOMPARE(after.readString("Event3", "Item0", {}), QByteArray("Damaged"));
+        QCOMPARE(after.keys("Event4"), QList<QByteArray>{"Count"});
+        QCOMPARE(after.readString("Event4", "Count", {}), QByteArray("0"));
+        QCOMPARE(after.readString("Event5", "Count", {}), QByteArray("10"));
+        QCOMPARE(after.readString("Event5", "Item0", {}), QByteArray("Orders"));
+        QVERIFY(contents().contains("; mine\r\n"));
+    }
+
+    // A FIFO reads as an absent file without blocking; as nothing was loaded from it, a Save
+    // claims no slot it did not ask for, and it refuses to write through the FIFO.
+    void fifoReadsAsAbsentAndIsNeverWritten()
+    {
+        QVERIFY(makeSpecialFile(QStringLiteral("fifo"), Settings::fileName()));
+        m_settings.LoadIni(false);
+        QCOMPARE(m_view.log, QString());
+        for (int slot = 0; slot < EventTable::SlotCount; ++slot)
+            QVERIFY(!m_settings.ownsSlot(slot));
+        m_settings.claimSlot(0);
+        QCOMPARE(errorOf([this] { m_settings.WriteIni(); }),
+                 QStringLiteral("Unable to write to Quillstead.ini"));
+        struct stat status = {};
+        QCOMPARE(::stat(QFile::encodeName(Settings::fileName()).constData(), &status), 0);
+        QVERIFY(S_ISFIFO(status.st_mode));
+    }
+
+    void bytesThatAreNotUtf8SurviveLoadAndSave()
+    {
+        const QByteArray file =
+            "[Quillstead]\nLogFileName=/var/log/caf\xe9.log\nAutoTray=0\n"
+            "[Event0]\nCount=10\nItem0=Caf\xe9\nItem1=1\nItem2=/srv/w\xe9/*.csv\n"
+            "Item3=0\nItem4=\nItem5=5\nItem6=1\nItem7=1\nItem8=\xff\xfe\xc3\n"
+            "Item9=\n" +
+            emptySections(1);
+        put(file);
+        m_settings.LoadIni(false);
+        QCOMPARE(m_view.lines[0], fromRaw("Caf\xe9"));
+        QCOMPARE(toRaw(m_table.record(0).line(Field::FileName)), QByteArray("/srv/w\xe9/*.csv"));
+        QCOMPARE(toRaw(m_view.log), QByteArray("/var/log/caf\xe9.log"));
+        m_settings.WriteIni();
+        QCOMPARE(contents(), file);
+    }
+
+    // A byte-order mark, CR LF line ends and keys spelled by hand, kept by every write.
+    void handEditedFileKeepsItsShape()
+    {
+        const QByteArray bom = "\xEF\xBB\xBF";
+        put(bom + "; by hand\r\n[quillstead]\r\nlogfilename = \"watch.log\"\r\nautotray = 1\r\n");
+        m_settings.LoadIni(false);
+        QVERIFY(m_view.autoTrayBox);
+        QCOMPARE(m_view.log, QStringLiteral("watch.log"));
+        QByteArray expected = bom + "; by hand\r\n[quillstead]\r\nlogfilename = watch.log\r\n"
+                                    "autotray = 1\r\n";
+        QCOMPARE(contents(), expected);
+        m_settings.WriteIni();
+        QCOMPARE(contents(), expected + emptySections(0).replace("\n", "\r\n"));
+    }
+
+    // A Save killed at any moment leaves the old file or the new one, whole.
+    void killDuringASaveLeavesOneFileWhole()
+    {
+        QList<QByteArray> versions;
+        m_settings.LoadIni(false);
+        for (int version : {1, 0}) {
+            putVersion(m_table, version);
+            m_settings.WriteIni();
+            versions.prepend(contents());
+        }
+        for (int run = 0; run < 20; ++run) {
+            QProcess saver;
+            saver.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--save-until-killed")});
+            QVERIFY(saver.waitForReadyRead(30000));
+            QThread::usleep(QRandomGenerator::global()->bounded(20000));
+            saver.kill();
+            QVERIFY(saver.waitForFinished(30000));
+            const QByteArray left = contents();
+            QVERIFY2(versions.contains(left), left.constData());
+        }
+    }
+
+    // A Save that fills a real file system half-way fails and leaves the old file whole.
+    void fullFileSystemStopsASaveHalfWay()
+    {
+        QTemporaryDir disk;
+        const QByteArray mountPoint = QFile::encodeName(disk.path());
+        if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k,mode=0700") != 0)
+            QSKIP("mounting a file system needs the superuser; FileSizeLimit tests cover the rest");
+        const auto unmount = qScopeGuard([&] { ::umount2(mountPoint.constData(), MNT_DETACH); });
+        qputenv("XDG_CONFIG_HOME", mountPoint);
+        put(ExampleFile);
+        m_settings.LoadIni(false);
+
+        // Fill the disk, then give back 8 KiB: less than the new file needs.
+        const QByteArray filler = mountPoint + "/filler";
+        const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        QVERIFY(fd >= 0);
+        const QByteArray block(4096, 'f');
+        off_t size = 0;
+        while (::write(fd, block.constData(), block.size()) == block.size())
+            size += block.size();
+        QCOMPARE(::ftruncate(fd, size - 8192), 0);
+        ::close(fd);
+        m_table.record(2).append(QString(12000, QLatin1Char('n')));
+
+        QCOMPARE(errorOf([this] { m_settings.WriteIni(); }),
+                 QStringLiteral("Unable to write to Quillstead.ini"));
+        QCOMPARE(contents(), ExampleFile);
+        QCOMPARE(
+            QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase),
+            QStringList({QStringLiteral("filler"), QStringLiteral("Quillstead.ini")}));
+
+        QVERIFY(QFile::remove(QFile::decodeName(filler)));
+        m_settings.WriteIni();
+        QCOMPARE(ProfileFile(Settings::fileName()).readString("Event2", "Item0", {}).size(), 12000);
     }
 };
 
-QTEST_GUILESS_MAIN(SettingsTest)
+int main(int argc, char* argv[])
+{
+    if (argc == 2 && std::strcmp(argv[1], "--save-until-killed") == 0)
+        return saveUntilKilled(argc, argv);
+    QCoreApplication app(argc, argv);
+    SettingsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_settings.moc"

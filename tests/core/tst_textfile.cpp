@@ -1,13 +1,15 @@
-#include "model/Error.h"
+#include "SpecialFiles.h"
+#include "TestFiles.h"
+#include "monitor/EventLog.h"
 #include "platform/TextFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/socket.h>
+#include <grp.h>
 #include <sys/stat.h>
-#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 class TextFileTest : public QObject
@@ -15,22 +17,52 @@ class TextFileTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void splitsLines_data();
-    void splitsLines();
-    void readsFileWhole();
+    void initTestCase();
+    void cutsLines_data();
+    void cutsLines();
+    void readsLongFile();
+    void shrunkFileShowsWhatIsLeft_data();
+    void shrunkFileShowsWhatIsLeft();
+    void logWriterIsNotHeldBack();
     void refusesUnreadableFile_data();
     void refusesUnreadableFile();
 
 private:
+    QString write(const QByteArray& text);
+
     QTemporaryDir m_dir;
 };
 
-void TextFileTest::splitsLines_data()
+void TextFileTest::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+QString TextFileTest::write(const QByteArray& text)
+{
+    const QString name = m_dir.filePath(QStringLiteral("log.txt"));
+    if (!putFile(name, text))
+        qFatal("cannot write %s", qPrintable(name));
+    return name;
+}
+
+// Every line as the file holds it, and as the visitor saw it while the lines were found.
+static std::pair<QByteArrayList, QByteArrayList> readLines(const TextFileLines& file,
+                                                           const QByteArrayList& visited)
+{
+    QByteArrayList lines;
+    for (qsizetype row = 0; row < file.count(); ++row)
+        lines.append(file.line(row));
+    return {lines, visited};
+}
+
+void TextFileTest::cutsLines_data()
 {
     QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QByteArrayList>("lines");
+    QTest::addColumn<int>("blockSize");
 
-    const QList<std::pair<QByteArray, QStringList>> rows = {
+    const QList<std::pair<QByteArray, QByteArrayList>> rows = {
         {"", {}},
         {"one", {"one"}},
         {"one\n", {"one"}},
@@ -45,37 +77,100 @@ void TextFileTest::splitsLines_data()
         {QByteArray("one\ntw\0o\nthree", 14), {"one", "tw"}},
         {QByteArray("one\r\0\ntwo", 9), {"one"}},
         {QByteArray("\0one", 4), {}},
-        {"gr\xc3\xbc\xc3\x9f dich", {QString::fromUtf8("gr\xc3\xbc\xc3\x9f dich")}},
+        {"gr\xc3\xbc\xc3\x9f dich", {"gr\xc3\xbc\xc3\x9f dich"}},
     };
-    for (const auto& [text, lines] : rows)
-        QTest::newRow(text.isEmpty() ? "(empty)" : text.toPercentEncoding().constData())
-            << text << lines;
+    // Small blocks put every line break and NUL at a block's edge somewhere.
+    for (const int blockSize : {1, 2, 3, 1 << 20})
+        for (const auto& [text, lines] : rows)
+            QTest::addRow("%s, blocks of %d",
+                          text.isEmpty() ? "(empty)" : text.toPercentEncoding().constData(),
+                          blockSize)
+                << text << lines << blockSize;
 }
 
-void TextFileTest::splitsLines()
+void TextFileTest::cutsLines()
 {
     QFETCH(QByteArray, text);
-    QFETCH(QStringList, lines);
-    QCOMPARE(splitTextLines(text), lines);
+    QFETCH(QByteArrayList, lines);
+    QFETCH(int, blockSize);
+    QByteArrayList visited;
+    const TextFileLines file(
+        write(text), [&](QByteArrayView line) { visited.append(line.toByteArray()); }, blockSize);
+    const auto [read, seen] = readLines(file, visited);
+    QCOMPARE(read, lines);
+    QCOMPARE(seen, lines);
 }
 
-void TextFileTest::readsFileWhole()
+void TextFileTest::readsLongFile()
 {
-    QVERIFY(m_dir.isValid());
-    const QString name = m_dir.filePath(QStringLiteral("log.txt"));
-    QFile file(name);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    // Larger than any single read buffer, so a reader that stops early loses the tail.
+    // Lines across the edges of the read blocks, and one longer than three blocks.
     QByteArray text;
     for (int n = 0; n < 20000; ++n)
         text += "line " + QByteArray::number(n) + "\r\n";
-    file.write(text + "last");
-    file.close();
+    const QByteArray longLine(3 << 20, 'w');
+    text += longLine + "\r\nlast";
 
-    const QStringList lines = readTextFileLines(name);
-    QCOMPARE(lines.size(), 20001);
-    QCOMPARE(lines.at(12345), QStringLiteral("line 12345"));
-    QCOMPARE(lines.last(), QStringLiteral("last"));
+    QByteArrayList visited;
+    const TextFileLines file(write(text),
+                             [&](QByteArrayView line) { visited.append(line.toByteArray()); });
+    QCOMPARE(file.count(), 20002);
+    QCOMPARE(visited.size(), 20002);
+    QCOMPARE(file.line(12345), "line 12345");
+    QCOMPARE(visited.at(12345), "line 12345");
+    QCOMPARE(file.line(20000), longLine);
+    QCOMPARE(visited.at(20000), longLine);
+    QCOMPARE(file.line(20001), "last");
+    QCOMPARE(visited.at(20001), "last");
+}
+
+void TextFileTest::shrunkFileShowsWhatIsLeft_data()
+{
+    QTest::addColumn<QByteArray>("now");
+    QTest::addColumn<QByteArrayList>("lines");
+    // Opened when it held "first\r\nsecond\r\nthird\r\n".
+    QTest::newRow("cut in a line")
+        << QByteArray("first\r\nsec") << QByteArrayList{"first", "sec", ""};
+    QTest::newRow("cut in a line break")
+        << QByteArray("first\r") << QByteArrayList{"first", "", ""};
+    QTest::newRow("emptied") << QByteArray() << QByteArrayList{"", "", ""};
+    QTest::newRow("rewritten with other breaks")
+        << QByteArray("f\nrst\r\nse\0ond\r\nthird\r\n", 22) << QByteArrayList{"f", "se", "third"};
+}
+
+void TextFileTest::shrunkFileShowsWhatIsLeft()
+{
+    QFETCH(QByteArray, now);
+    QFETCH(QByteArrayList, lines);
+    const QString name = write("first\r\nsecond\r\nthird\r\n");
+    const TextFileLines file(name);
+    QCOMPARE(file.count(), 3);
+
+    // As the log writer does: cut the file, then write.
+    QFile writer(name);
+    QVERIFY(writer.open(QIODevice::ReadWrite));
+    QVERIFY(writer.resize(0));
+    QCOMPARE(writer.write(now), now.size());
+    writer.close();
+
+    QCOMPARE(readLines(file, {}).first, lines);
+}
+
+void TextFileTest::logWriterIsNotHeldBack()
+{
+    // The file stays open while it is shown; the log writer still cuts it at its end-of-file
+    // mark and appends, and the file can be renamed and removed.
+    const QString name = write("first\r\nsecond\x1a\x1a\x1a");
+    const TextFileLines file(name);
+    EventLogFile writer(name);
+    writer.writeLine("third");
+    writer.close();
+    QCOMPARE(fileContents(name), "first\r\nsecondthird\r\n");
+    // What the file now holds, within the size it had when it was opened.
+    QCOMPARE(readLines(file, {}).first, (QByteArrayList{"first", "secondthi"}));
+
+    QVERIFY(QFile::rename(name, name + ".old"));
+    QVERIFY(QFile::remove(name + ".old"));
+    QCOMPARE(file.line(0), "first");
 }
 
 void TextFileTest::refusesUnreadableFile_data()
@@ -92,34 +187,32 @@ void TextFileTest::refusesUnreadableFile()
 {
     QFETCH(QString, kind);
     const QString name = m_dir.filePath(kind);
-    const QByteArray path = QFile::encodeName(name);
+    const QString message = QStringLiteral("Cannot open file %1").arg(name);
     if (kind == QLatin1String("no read permission")) {
-        if (geteuid() == 0)
-            QSKIP("the superuser reads any file");
-        QFile file(name);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("secret\n");
-        file.close();
-        QVERIFY(file.setPermissions(QFileDevice::WriteOwner));
-    } else if (kind == QLatin1String("socket")) {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        QVERIFY(fd >= 0);
-        sockaddr_un address = {};
-        address.sun_family = AF_UNIX;
-        QVERIFY(std::size_t(path.size()) < sizeof(address.sun_path));
-        std::copy(path.begin(), path.end(), address.sun_path);
-        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-        ::close(fd);
-    } else if (kind == QLatin1String("fifo")) {
-        QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        QVERIFY(putFile(name, "secret\n"));
+        QVERIFY(QFile::setPermissions(name, QFileDevice::WriteOwner));
+        if (geteuid() == 0) {
+            // The superuser reads any file: an ordinary user tries, in a child process.
+            QVERIFY(QFile::setPermissions(m_dir.path(),
+                                          QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner | QFileDevice::ExeOther));
+            const pid_t child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                const bool dropped =
+                    ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
+                ::_exit(dropped && errorOf([&] { TextFileLines{name}; }) == message ? 0 : 1);
+            }
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            return;
+        }
+    } else if (kind != QLatin1String("missing")) {
+        QVERIFY(makeSpecialFile(kind, name));
     }
 
-    try {
-        readTextFileLines(name);
-        QFAIL("no error raised");
-    } catch (const Error& error) {
-        QCOMPARE(error.message(), QStringLiteral("Cannot open file %1").arg(name));
-    }
+    QCOMPARE(errorOf([&] { TextFileLines{name}; }), message);
 }
 
 QTEST_GUILESS_MAIN(TextFileTest)

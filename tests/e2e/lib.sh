@@ -142,8 +142,8 @@ wait_for_main_window() {
     echo "$MAIN_WINDOW"
 }
 
-# Waits up to $2 seconds (default 10) until the file $1 has stayed the same for a second: a save
-# rewrites the settings file once for every key it writes, so its first lines land early.
+# Waits up to $2 seconds (default 10) until the file $1 has stayed the same for a second: the
+# story cannot see when the tool runs a save, which replaces the file at once.
 wait_for_settled() {
     local deadline=$((SECONDS + ${2:-10})) before after
     while [ $SECONDS -lt $deadline ]; do

@@ -9,8 +9,15 @@ theme_icon=$(dirname "$QUILLSTEAD")/app/icons/32x32/apps/quillstead.png
 start_xvfb
 start_app
 id=$(wait_for_window Quillstead 20)
-sizes=$(xprop -id "$id" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
-[ "$sizes" = "Icon (32 x 32) Icon (64 x 64) " ] || fail "window icons: $sizes"
+# The sizes of the window's icons; the property may come a moment after the window shows, and
+# until it does grep finds nothing, which under pipefail must not end the story unexplained.
+icon_sizes() {
+    xprop -id "$id" _NET_WM_ICON 2>/dev/null | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ' || true
+}
+has_both_icons() {
+    [ "$(icon_sizes)" = "Icon (32 x 32) Icon (64 x 64) " ]
+}
+wait_until 10 has_both_icons || fail "window icons: $(icon_sizes)"
 
 # The property as numbers: width, height, then one ARGB value a pixel, row by row. awk reads to
 # the end: head would close the pipe early and sed would die of SIGPIPE under pipefail.

@@ -23,6 +23,12 @@ void MainWindowFixture::init()
     QVERIFY(m_home->isValid());
     qputenv("XDG_CONFIG_HOME", m_home->path().toLocal8Bit());
     m_errors.clear();
+    restart();
+}
+
+void MainWindowFixture::restart()
+{
+    m_form.reset();
     m_form = std::make_unique<TForm1>();
     m_form->timerList().setEnabled(TimerList::StartTimerHandle, false);
     m_form->show();

@@ -25,6 +25,8 @@ protected:
     TForm1* form() const { return m_form.get(); }
     // The reports so far; a test that provokes one takes it out.
     QStringList& errors() { return m_errors; }
+    // Builds the window anew over the settings folder as it is now, as a new start would.
+    void restart();
 
     // A control of the window by its name.
     template <typename Widget = QWidget>

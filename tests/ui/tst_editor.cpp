@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -87,6 +88,7 @@ private Q_SLOTS:
     void saveCopiesTheEditor();
     void saveStopsARunningEvent();
     void clearOnAnEmptySlotWritesNothing();
+    void saveAndClearReachSlotsTheReadingNeverLoaded();
     void clearEmptiesTheSlotAndRewritesEverySection();
 
     void reselectionDropsEdits();
@@ -105,6 +107,9 @@ private Q_SLOTS:
     void saveDialogNeedsAnExistingFolder();
 
     void commonSettingsAreWrittenAtOnce();
+
+    void pastedLineBreakBecomesASpace_data();
+    void pastedLineBreakBecomesASpace();
 
 private:
     QLineEdit* field(const char* name) const { return control<QLineEdit>(QLatin1String(name)); }
@@ -329,6 +334,32 @@ void EditorTest::clearOnAnEmptySlotWritesNothing()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), content);
     QCOMPARE(form()->eventTable().record(3).count(), 0);
+}
+
+void EditorTest::saveAndClearReachSlotsTheReadingNeverLoaded()
+{
+    // The start-up reading stops at the damaged slot 1: slots 2 and 3 keep their events in the
+    // file although the window shows them empty.
+    const QByteArray later = "[Event2]\nCount=1\nItem0=Two\n[Event3]\nCount=1\nItem0=Three\n";
+    QFile file(Settings::fileName());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Event1]\nCount=abc\n" + later);
+    file.close();
+    restart();
+    QCOMPARE(errors(), QStringList{QStringLiteral("List index out of bounds (0)")});
+    errors().clear();
+    QCOMPARE(form()->lineText(2), QString());
+
+    form()->selectLine(0);
+    form()->sbSaveClick();
+    QCOMPARE(setting("Event1", "Count"), QByteArray("abc"));
+    QCOMPARE(setting("Event2", "Item0"), QByteArray("Two"));
+
+    form()->selectLine(2);
+    form()->pm1DeleteEventClick();
+    QCOMPARE(setting("Event2", "Count"), QByteArray("0"));
+    QCOMPARE(setting("Event2", "Item0"), Absent);
+    QCOMPARE(setting("Event3", "Item0"), QByteArray("Three"));
 }
 
 void EditorTest::clearEmptiesTheSlotAndRewritesEverySection()
@@ -664,4 +695,37 @@ void EditorTest::commonSettingsAreWrittenAtOnce()
 }
 
 QTEST_MAIN(EditorTest)
+void EditorTest::pastedLineBreakBecomesASpace_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("kept");
+    for (const char* name : {"edEventName", "edFileName", "edAction", "edPlayName", "edLogName"})
+        QTest::addRow("%s", name) << QString::fromLatin1(name) << QStringLiteral("a\nb")
+                                  << QStringLiteral("xa by");
+    QTest::newRow("CR LF") << QStringLiteral("edEventName") << QStringLiteral("a\r\nb\r")
+                           << QStringLiteral("xa b y");
+    QTest::newRow("CR") << QStringLiteral("edEventName") << QStringLiteral("\ra\rb")
+                        << QStringLiteral("x a by");
+}
+
+// A line break is invisible in a single-line field and would end the saved value early.
+void EditorTest::pastedLineBreakBecomesASpace()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, pasted);
+    QFETCH(QString, kept);
+    auto* edit = control<QLineEdit>(field);
+    edit->setText(QStringLiteral("xy"));
+    edit->setCursorPosition(1);
+    QGuiApplication::clipboard()->setText(pasted);
+    edit->paste();
+    QCOMPARE(edit->text(), kept);
+    QCOMPARE(edit->cursorPosition(), kept.size() - 1);
+    if (field != QLatin1String("edEventName"))
+        return;
+    form()->sbSaveClick();
+    QCOMPARE(setting("Event0", "Item0"), kept.toUtf8());
+}
+
 #include "tst_editor.moc"

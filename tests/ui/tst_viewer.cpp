@@ -5,12 +5,14 @@
 #include "ui/uSettings.h"
 #include "ui/uViewLog.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
+#include <QPaintEngine>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
@@ -28,6 +30,88 @@ QList<QMessageBox*> visibleMessageBoxes()
             boxes.append(box);
     return boxes;
 }
+
+// A device that keeps the runs of text painted on it and where each starts, and draws nothing.
+class TextRecorder : public QPaintDevice
+{
+public:
+    struct Run
+    {
+        QPointF at;
+        QString text;
+    };
+
+    explicit TextRecorder(QSize size)
+        : m_size(size)
+    {
+    }
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    const QList<Run>& runs() const { return m_engine.runs; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 96;
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine
+    {
+        QList<Run> runs;
+        QTransform transform;
+
+        Engine()
+            : QPaintEngine(AllFeatures)
+        {
+        }
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        Type type() const override { return User; }
+        void updateState(const QPaintEngineState& state) override
+        {
+            if (state.state() & DirtyTransform)
+                transform = state.transform();
+        }
+        void drawTextItem(const QPointF& at, const QTextItem& item) override
+        {
+            runs.append({transform.map(at), item.text()});
+        }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawImage(const QRectF&, const QImage&, const QRectF&,
+                       Qt::ImageConversionFlags) override
+        {
+        }
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawRects(const QRectF*, int) override {}
+        void drawLines(const QLineF*, int) override {}
+    };
+
+    QSize m_size;
+    mutable Engine m_engine;
+};
+
+QStringList rows(const QListView* list)
+{
+    QStringList shown;
+    const QAbstractItemModel* model = list->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        shown.append(model->index(row, 0).data().toString());
+    return shown;
+}
 } // namespace
 
 class ViewerTest : public MainWindowFixture
@@ -41,6 +125,7 @@ private Q_SLOTS:
     void missingLogShowsOwnerlessBox();
     void showsFileLines_data();
     void showsFileLines();
+    void longLineScrollsSideways_data();
     void longLineScrollsSideways();
     void everyOpeningIsFresh();
     void unreadableFileRaises();
@@ -131,24 +216,41 @@ void ViewerTest::showsFileLines()
 
     QPointer<QWidget> viewer;
     QStringList shown;
-    const bool modal = whileModal([this] { form()->Viewlog1Click(); },
-                                  [&](QWidget* window) {
-                                      viewer = window;
-                                      auto* frm = qobject_cast<TfrmViewLog*>(window);
-                                      QVERIFY(frm);
-                                      for (int row = 0; row < frm->lxViewLog->count(); ++row)
-                                          shown.append(frm->lxViewLog->item(row)->text());
-                                      QTest::mouseClick(frm->sbExit, Qt::LeftButton);
-                                  });
+    const bool modal =
+        whileModal([this] { form()->Viewlog1Click(); },
+                   [&](QWidget* window) {
+                       viewer = window;
+                       auto* frm = qobject_cast<TfrmViewLog*>(window);
+                       QVERIFY(frm);
+                       shown = rows(frm->lxViewLog);
+                       // What a screen reader is given.
+                       QAccessibleInterface* list =
+                           QAccessible::queryAccessibleInterface(frm->lxViewLog);
+                       QVERIFY(list);
+                       QCOMPARE(list->childCount(), shown.size());
+                       for (int row = 0; row < shown.size(); ++row)
+                           QCOMPARE(list->child(row)->text(QAccessible::Name), shown.at(row));
+                       QTest::mouseClick(frm->sbExit, Qt::LeftButton);
+                   });
 
     QVERIFY(modal);
     QCOMPARE(shown, lines);
     QVERIFY(viewer.isNull());
 }
 
+void ViewerTest::longLineScrollsSideways_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::newRow("3,000 characters") << 3000;
+    // Far past where Qt's own text width overflows.
+    QTest::newRow("10 MB") << 10'000'000;
+}
+
 void ViewerTest::longLineScrollsSideways()
 {
-    const QByteArray longLine(3000, 'w');
+    QFETCH(int, length);
+    const QByteArray tail = ",a.txt";
+    const QByteArray longLine = QByteArray(length - tail.size(), 'w') + tail;
     writeFile(QStringLiteral("wide.log"), "short\n" + longLine + "\nshort\n");
     form()->edLogName->setText(QStringLiteral("wide.log"));
 
@@ -156,17 +258,35 @@ void ViewerTest::longLineScrollsSideways()
                [&](QWidget* window) {
                    auto* frm = qobject_cast<TfrmViewLog*>(window);
                    QVERIFY(frm);
-                   QListWidget* list = frm->lxViewLog;
-                   QCOMPARE(list->visualItemRect(list->item(0)).height(), 13);
+                   QListView* list = frm->lxViewLog;
+                   QCOMPARE(list->visualRect(list->model()->index(0, 0)).height(), 13);
                    QScrollBar* bar = list->horizontalScrollBar();
-                   const int textWidth =
-                       list->fontMetrics().horizontalAdvance(QString::fromLatin1(longLine));
                    QVERIFY(bar->maximum() > 0);
-                   QVERIFY2(bar->maximum() + list->viewport()->width() >= textWidth,
-                            qPrintable(QStringLiteral("scroll range %1 + %2, text %3")
-                                           .arg(bar->maximum())
-                                           .arg(list->viewport()->width())
-                                           .arg(textWidth)));
+                   bar->setValue(bar->maximum());
+
+                   // Scrolled fully right, the long line is painted to its last character,
+                   // inside the list and not cut short.
+                   TextRecorder recorder(list->viewport()->size());
+                   list->viewport()->render(&recorder);
+                   const QRect row = list->visualRect(list->model()->index(1, 0));
+                   QString painted;
+                   qreal end = 0;
+                   const QFontMetricsF metrics(list->font());
+                   // Runs come in the order they are painted: left to right.
+                   for (const TextRecorder::Run& run : recorder.runs()) {
+                       QVERIFY2(!run.text.contains(QChar(0x2026)), qPrintable(run.text.right(40)));
+                       if (row.contains(run.at.toPoint())) {
+                           painted += run.text;
+                           end = run.at.x() + metrics.horizontalAdvance(run.text);
+                       }
+                   }
+                   QVERIFY2(painted.endsWith(QLatin1String(tail)), qPrintable(painted.right(40)));
+                   const int x = list->fontMetrics().horizontalAdvance(QLatin1Char('x'));
+                   QVERIFY2(end <= list->viewport()->width() &&
+                                end > list->viewport()->width() - 3 * x,
+                            qPrintable(QStringLiteral("text ends at %1 in %2")
+                                           .arg(end)
+                                           .arg(list->viewport()->width())));
                });
 }
 
@@ -185,13 +305,13 @@ void ViewerTest::everyOpeningIsFresh()
                        QCOMPARE(frm->size(), QSize(544, 375));
                        QVERIFY((frm->frameGeometry().center() - screenCentre).manhattanLength() <=
                                4);
-                       QCOMPARE(frm->lxViewLog->count(), 1);
+                       QCOMPARE(rows(frm->lxViewLog), QStringList{"one"});
                        QCOMPARE(frm->Panel1->height(), 29);
                        QCOMPARE(frm->sbExit->geometry(), QRect(8, 4, 65, 21));
                        // What the user does to one window must not carry over to the next.
                        frm->resize(300, 200);
                        frm->move(10, 10);
-                       frm->lxViewLog->addItem(QStringLiteral("extra"));
+                       frm->lxViewLog->horizontalScrollBar()->setValue(10);
                    });
     }
 }
