@@ -4,7 +4,7 @@
 
 class QCoreApplication;
 
-// Installs the translations of the locale's language: Qt's own catalogue, so that message-box
-// buttons and the file dialog speak it too, and the tool's. In an English or C locale nothing is
-// installed and every text stays as designed.
+// Installs the translations of the first of the locale's message languages that the tool has a
+// catalogue for: the tool's and Qt's own, so that message-box buttons and the file dialog speak
+// it too. Where English or C comes first nothing is installed and every text stays as designed.
 void installTranslators(QCoreApplication& application, const QLocale& locale = QLocale());

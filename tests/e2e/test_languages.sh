@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The user's language: under a German or Russian LANG the windows' captions and the error box
-# speak it; under C.UTF-8 every text is the designed English one. An event that logs into a
-# missing folder brings the error box; its text is read through the accessibility bus.
+# speak it; under C.UTF-8 every text is the designed English one; LANGUAGE orders the languages.
+# An event that logs into a missing folder brings the error box; its text is read through the
+# accessibility bus.
 source "$(dirname "$0")/lib.sh"
+unset LANGUAGE LC_ALL LC_MESSAGES
 
 printf 'one line\n' >"$WORK/events.log"
 touch "$WORK/here"
@@ -79,3 +81,12 @@ run_in ru_RU.UTF-8 "Quillstead: журнал событий" "Quillstead: спи
     "Файл журнала не найден" "Недопустимое имя файла."
 run_in C.UTF-8 "Quillstead event log" "Quillstead event list" \
     "Log file not found" "Invalid filename."
+
+# The messages' languages in the user's order: English before German keeps the designed texts
+# under a German LANG; a language without a catalogue gives way to the next.
+export LANGUAGE=en_GB:de
+run_in de_DE.UTF-8 "Quillstead event log" "Quillstead event list" \
+    "Log file not found" "Invalid filename."
+export LANGUAGE=fr:ru
+run_in de_DE.UTF-8 "Quillstead: журнал событий" "Quillstead: список событий" \
+    "Файл журнала не найден" "Недопустимое имя файла."
