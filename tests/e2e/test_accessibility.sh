@@ -33,18 +33,22 @@ expect "push button" "Select file" "" Quillstead
 expect "menu item" "Stop play" "" Quillstead
 
 # The event list has the focus at start. Shift+F10 and the Menu key open its menu at the current
-# line, the first; Escape closes it.
+# line (the first, then the fourth); Escape closes it.
 xdotool windowfocus --sync "$MAIN_WINDOW"
 window_geometry "$MAIN_WINDOW"
 main_x=$X main_y=$Y
-for key in shift+F10 Menu; do
+for step in "shift+F10 0" "Menu 3"; do
+    read -r key line <<<"$step"
+    [ "$line" -eq 0 ] || xdotool key --clearmodifiers Down Down Down
     xdotool key --clearmodifiers "$key"
     wait_until 5 has_popup_menu || fail "$key did not open the event list's menu"
     [ "$(popup_menus | wc -l)" -eq 1 ] || fail "$key opened more than one menu"
     window_geometry "$(popup_menus)"
-    # Line 0 of the list: 8 + 1 pixels in, below the 19-pixel menu bar and 4 + 1 pixels down.
-    ((X >= main_x + 9 && X <= main_x + 224 && Y >= main_y + 24 && Y <= main_y + 38)) ||
-        fail "$key opened the menu at $X,$Y, away from the current line"
+    # The list's lines are 13 pixels high, from 8 + 1 pixels in and 4 + 1 pixels below the
+    # 19-pixel menu bar.
+    top=$((main_y + 24 + 13 * line))
+    ((X >= main_x + 9 && X <= main_x + 224 && Y >= top && Y <= top + 14)) ||
+        fail "$key opened the menu at $X,$Y, away from line $line"
     xdotool key Escape
     wait_until 5 not has_popup_menu || fail "Escape did not close the menu"
 done
