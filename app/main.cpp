@@ -1,20 +1,126 @@
+#include "config/Settings.h"
 #include "platform/Application.h"
 #include "platform/ErrorReport.h"
+#include "platform/GraphicalSession.h"
+#include "platform/SingleInstance.h"
 #include "ui/ErrorBox.h"
 #include "ui/Translations.h"
 #include "ui/TrayIcon.h"
+#include "ui/WindowActivation.h"
 #include "ui/uSettings.h"
 #include "ui/ufrmMsg.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+namespace {
+
+const char HelpText[] =
+    "Usage: quillstead [options]\n"
+    "Watches files and folders and reacts when a file appears or goes missing.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     Show this help and exit.\n"
+    "  -v, --version  Show the version and exit.\n"
+    "\n"
+    "Qt's own options, such as -platform NAME, are accepted; other arguments are ignored.\n"
+    "Settings: $XDG_CONFIG_HOME/Quillstead.ini, by default ~/.config/Quillstead.ini.\n"
+    "A second start for the same settings file brings the running tool's window forward.\n"
+    "See quillstead(1).\n";
+
+// --help and --version, answered before anything needs a display; nullopt to go on.
+std::optional<int> answerCommandLine(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    // Qt's own options are words after one dash ("-platform"), not bundles of letters.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, {});
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, {});
+    parser.addOptions({help, version});
+    parser.parse(arguments); // unknown arguments are ignored
+    if (parser.isSet(help)) {
+        std::fputs(HelpText, stdout);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::printf("Quillstead %s\n", QUILLSTEAD_VERSION);
+        return 0;
+    }
+    return std::nullopt;
+}
+
+bool x11Answers(const QByteArray& display)
+{
+    xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
+    const bool answers = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return answers;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (const std::optional<int> status = answerCommandLine(arguments))
+        return *status;
+
+    // Read before Qt starts: its X11 platform takes DESKTOP_STARTUP_ID out of the environment.
+    const SingleInstance::Tokens tokens{qgetenv("DESKTOP_STARTUP_ID"),
+                                        qgetenv("XDG_ACTIVATION_TOKEN")};
+
+    // Where Wayland and XWayland are both there, X11 keeps the design's centred windows and the
+    // notification window on top. Asked for by argument, not by QT_QPA_PLATFORM, so that the
+    // commands the tool starts do not inherit the choice.
+    std::vector<char*> args(argv, argv + argc);
+    char platformOption[] = "-platform";
+    char xcb[] = "xcb";
+    SessionPlatform platform = sessionPlatform(arguments, QProcessEnvironment::systemEnvironment());
+    if (platform == SessionPlatform::X11 && !x11Answers(qgetenv("DISPLAY")))
+        platform = qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? SessionPlatform::None
+                                                                  : SessionPlatform::AsQtPicks;
+    if (platform == SessionPlatform::None) {
+        std::fputs("quillstead: a graphical session is needed (no display to show the window on)\n",
+                   stderr);
+        return 1;
+    }
+    if (platform == SessionPlatform::X11)
+        args.insert(args.begin() + 1, {platformOption, xcb});
+    int count = int(args.size());
+    args.push_back(nullptr);
+
+    QApplication application(count, args.data());
     installTranslators(application);
+    // A launcher's Wayland token is for this start's window; on X11 nothing takes it, and the
+    // commands the tool starts must not inherit it. (Qt's X11 platform removes the startup id.)
+    if (!QGuiApplication::platformName().startsWith(u"wayland"))
+        qunsetenv("XDG_ACTIVATION_TOKEN");
     // No display name: the platform would append it to every window's caption.
     QApplication::setApplicationName(ApplicationTitle);
     QApplication::setDesktopFileName(QStringLiteral("quillstead"));
+
+    // One tool per settings file: a second start hands its window request to the first one.
+    SingleInstance instance(Settings::fileName());
+    switch (instance.start(tokens)) {
+    case SingleInstance::Outcome::Forwarded:
+        return 0;
+    case SingleInstance::Outcome::NoAnswer:
+        std::fputs("quillstead: already running for this settings file, but it did not answer "
+                   "within 5 s\n",
+                   stderr);
+        return 1;
+    case SingleInstance::Outcome::First:
+        break;
+    }
+
     // Every window shows the tray's picture, as the menu entry's icon does.
     QApplication::setWindowIcon(dishIcon(false));
     // Hiding every window must not end the tool; only Exit and the main window's close do.
@@ -26,5 +132,9 @@ int main(int argc, char* argv[])
     Form1.show();
     TfrmMsg frmMsg;
     Form1.setNotificationWindow(&frmMsg);
+    QObject::connect(
+        &instance, &SingleInstance::activationRequested, &Form1,
+        [&Form1](const SingleInstance::Tokens& request) { bringForward(&Form1, request); });
+    instance.listen();
     return QApplication::exec();
 }

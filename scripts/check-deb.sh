@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian package and proves that it installs and runs on a clean Debian 12: a minimal
+# Builds the Debian package, checks it with lintian (any error or warning fails), and proves
+# that it installs and runs on a clean Debian 12: a minimal
 # system made with debootstrap in a temporary folder, the package installed there with apt-get
 # (without Recommends, so its Depends alone must be enough), then the tool started as an ordinary
 # user on an X server of its own, with a settings file whose events fire at once. It must show
@@ -33,6 +34,10 @@ rm -f build-deb/quillstead_*.deb
 (cd build-deb && cpack -G DEB >/dev/null)
 deb=$(ls build-deb/quillstead_*.deb)
 dpkg-deb -f "$deb" Package Version Depends Recommends
+
+echo "== lintian"
+report=$(lintian --fail-on error,warning "$deb" 2>&1) ||
+    { grep -v 'running with root privileges' <<<"$report" >&2; echo "FAIL: lintian" >&2; exit 1; }
 
 work=$(mktemp -d)
 root=$work/root

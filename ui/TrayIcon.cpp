@@ -24,6 +24,14 @@ QImage dishImage(int size, bool lit)
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
+    paintDish(painter, size, lit);
+    painter.end();
+    return image;
+}
+
+void paintDish(QPainter& painter, qreal size, bool lit)
+{
+    painter.save();
     painter.scale(size / 32.0, size / 32.0);
 
     // The stand: a base, a pole and the mount that holds the dish.
@@ -56,8 +64,7 @@ QImage dishImage(int size, bool lit)
     painter.setPen(Qt::NoPen);
     painter.setBrush(Black);
     painter.drawRect(QRectF(19, 4, 3, 3));
-    painter.end();
-    return image;
+    painter.restore();
 }
 
 QIcon dishIcon(bool lit)

@@ -6,6 +6,8 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+class QPainter;
+
 // The tool's icon in the notification area. While animated it steps through the animation
 // icons every interval() milliseconds; otherwise it shows the normal icon.
 class TrayIcon : public QSystemTrayIcon
@@ -43,3 +45,7 @@ QIcon dishIcon(bool lit);
 // The same picture at size x size pixels; the application icons of the desktop theme are made
 // from it. Needs no display.
 QImage dishImage(int size, bool lit);
+
+// Paints that picture in a size x size square at the painter's origin: the scalable icon is
+// drawn with it.
+void paintDish(QPainter& painter, qreal size, bool lit);

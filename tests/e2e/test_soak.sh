@@ -27,8 +27,9 @@ start_app
 wait_for_window Quillstead 20 >/dev/null
 
 rss() { awk '/^VmRSS:/ { print $2 }' "/proc/$APP_PID/status"; }
-# The watched folder is open only while a check walks it; a sample may fall inside one.
-fds() { find "/proc/$APP_PID/fd" -mindepth 1 -printf '%l\n' | grep -cvxF "$folder"; }
+# The watched folder is open only while a check walks it, the event log only while a firing
+# writes it; a sample may fall inside either.
+fds() { find "/proc/$APP_PID/fd" -mindepth 1 -printf '%l\n' | grep -cvxF -e "$folder" -e "$WORK/events.log"; }
 
 sleep 15
 base_rss=$(rss)

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # What `cmake --install` puts under a prefix: the executable, a menu entry the desktop accepts,
-# and the icon at every size of the theme, each a PNG of that size; nothing else.
+# the icon at every size of the theme, each a PNG of that size, and as a scalable picture; the
+# manual page, the changelog and the copyright, the AppStream metadata; nothing else. The
+# versions they name are the executable's.
 # Usage: test_layout.sh BUILD_DIR
 set -euo pipefail
 build=${1:?usage: $0 BUILD_DIR}
@@ -14,7 +16,12 @@ fail() {
 cmake --install "$build" --prefix "$prefix" >/dev/null
 sizes="16 22 24 32 48 64 128 256"
 expected="bin/quillstead
-share/applications/quillstead.desktop"
+share/applications/quillstead.desktop
+share/doc/quillstead/changelog.gz
+share/doc/quillstead/copyright
+share/icons/hicolor/scalable/apps/quillstead.svg
+share/man/man1/quillstead.1.gz
+share/metainfo/org.example.quillstead.metainfo.xml"
 for size in $sizes; do
     expected+=$'\n'"share/icons/hicolor/${size}x${size}/apps/quillstead.png"
 done
@@ -36,4 +43,27 @@ for size in $sizes; do
         awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 "x" $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }')
     [ "$dimensions" = "${size}x${size}" ] || fail "$png is $dimensions"
 done
+svg=$prefix/share/icons/hicolor/scalable/apps/quillstead.svg
+grep -q '<svg .*viewBox="0 0 32 32"' <(tr '\n' ' ' <"$svg") || fail "$svg is not the 32-unit drawing"
+
+version=$("$prefix/bin/quillstead" --version | sed -n 's/^Quillstead //p')
+[ -n "$version" ] || fail "--version printed no version"
+# Compressed at most and without the name and time gzip would otherwise keep (flags and time
+# are bytes 4 to 8).
+for gz in share/man/man1/quillstead.1.gz share/doc/quillstead/changelog.gz; do
+    [ "$(od -An -tx1 -j3 -N5 "$prefix/$gz" | tr -d ' \n')" = 0000000000 ] ||
+        fail "$gz keeps a name or a time stamp"
+done
+zcat "$prefix/share/doc/quillstead/changelog.gz" | head -n 1 | grep -qF "quillstead ($version)" ||
+    fail "the changelog's latest entry is not $version"
+man=$(MANWIDTH=80 man -l "$prefix/share/man/man1/quillstead.1.gz" 2>&1)
+grep -qF "Quillstead $version" <<<"$man" || fail "the manual page is not of $version"
+for topic in --help --version Quillstead.ini XDG_RUNTIME_DIR "notification area"; do
+    grep -qF -- "$topic" <<<"$man" || fail "the manual page does not speak of $topic"
+done
+metainfo=$prefix/share/metainfo/org.example.quillstead.metainfo.xml
+appstreamcli validate --no-net "$metainfo" >&2 || fail "the AppStream metadata is not valid"
+grep -qF "<release version=\"$version\"" "$metainfo" || fail "the AppStream release is not $version"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    "$prefix/share/doc/quillstead/copyright" || fail "the copyright file is not machine-readable"
 echo PASS

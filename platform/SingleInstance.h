@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+// One running tool per settings file. The first start holds a lock in the user's runtime folder
+// and listens on a local socket beside it; a later start hands the running tool its launcher's
+// activation tokens and ends, touching no file. A lock left by a killed tool is taken over.
+class SingleInstance : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Outcome
+    {
+        First,     // this is the running tool now
+        Forwarded, // the running tool took the request
+        NoAnswer,  // a tool runs but did not answer in time
+    };
+
+    // What a launcher hands a program so the window manager lets its window take the focus.
+    struct Tokens
+    {
+        QByteArray startupId;       // DESKTOP_STARTUP_ID (X11)
+        QByteArray activationToken; // XDG_ACTIVATION_TOKEN (Wayland)
+    };
+
+    explicit SingleInstance(const QString& settingsPath, QObject* parent = nullptr);
+
+    // Takes the lock (First), or asks the tool holding it to come forward: Forwarded once it has
+    // answered, NoAnswer when it has not within timeoutMs.
+    Outcome start(const Tokens& tokens, int timeoutMs = 5000);
+
+    // Once First, takes requests from later starts: call it when activationRequested has its
+    // receiver. A later start meanwhile waits for it, within its timeout.
+    void listen();
+
+    // The lock file and the socket: in the runtime folder, named after the settings file's path.
+    const QString& lockPath() const { return m_lockPath; }
+    const QString& socketPath() const { return m_socketPath; }
+
+signals:
+    // A later start asks for the main window; the answer goes back once the handlers returned.
+    void activationRequested(const SingleInstance::Tokens& tokens);
+
+private:
+    bool forward(const Tokens& tokens, int timeoutMs);
+    void answer();
+
+    QString m_lockPath;
+    QString m_socketPath;
+    QLockFile m_lock;
+    QLocalServer m_server;
+};

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The command line: --help and --version (and -h, -v) answer on standard output and exit 0
+# without a display; without a display the tool says in one line that it needs a graphical
+# session and exits 1; other arguments are ignored and Qt's own options work. Nothing of it
+# writes a file.
+source "$(dirname "$0")/lib.sh"
+
+mkdir -p "$WORK/home" "$WORK/cwd"
+# Runs the tool from an empty folder with an empty home and no display, and the arguments given;
+# sets STATUS, OUT and ERR.
+run_bare() {
+    STATUS=0
+    (cd "$WORK/cwd" && exec env -u DISPLAY -u WAYLAND_DISPLAY HOME="$WORK/home" \
+        timeout 20 "$QUILLSTEAD" "$@") >"$WORK/out" 2>"$WORK/err" || STATUS=$?
+    OUT=$(cat "$WORK/out")
+    ERR=$(cat "$WORK/err")
+}
+untouched() {
+    local written
+    written=$(find "$WORK/home" "$WORK/cwd" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" -mindepth 1)
+    [ -z "$written" ] || fail "$1 wrote: $written"
+}
+
+for help in --help -h "--help extra words" "-platform offscreen --help"; do
+    # shellcheck disable=SC2086
+    run_bare $help
+    [ "$STATUS" -eq 0 ] || fail "$help ended with status $STATUS: $ERR"
+    [ -z "$ERR" ] || fail "$help wrote to standard error: $ERR"
+    [[ $OUT == "Usage: quillstead [options]"* ]] || fail "$help printed: $OUT"
+    grep -q -- '--version' <<<"$OUT" || fail "$help does not mention --version"
+    untouched "$help"
+done
+
+for version in --version -v; do
+    run_bare $version
+    [ "$STATUS" -eq 0 ] || fail "$version ended with status $STATUS: $ERR"
+    [ -z "$ERR" ] || fail "$version wrote to standard error: $ERR"
+    [[ $OUT =~ ^Quillstead\ [0-9]+\.[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "$version printed: $OUT"
+    untouched "$version"
+done
+
+# No display at all, and a display that nobody serves.
+for display in "" ":987"; do
+    STATUS=0
+    (cd "$WORK/cwd" && exec env -u WAYLAND_DISPLAY DISPLAY="$display" HOME="$WORK/home" \
+        timeout 20 "$QUILLSTEAD") >"$WORK/out" 2>"$WORK/err" || STATUS=$?
+    [ "$STATUS" -eq 1 ] || fail "DISPLAY='$display': status $STATUS"
+    [ "$(wc -l <"$WORK/err")" -eq 1 ] && grep -q 'graphical session is needed' "$WORK/err" ||
+        fail "DISPLAY='$display': it wrote $(cat "$WORK/err")"
+    [ ! -s "$WORK/out" ] || fail "DISPLAY='$display': it printed $(cat "$WORK/out")"
+    untouched "DISPLAY='$display'"
+done
+
+# Other arguments are ignored, Qt's -reverse included, which holds the letter of -v.
+start_xvfb
+for arguments in "--frobnicate" "-reverse" "file.ini --log=x"; do
+    # shellcheck disable=SC2086
+    (cd "$WORK" && exec "$QUILLSTEAD" $arguments) >"$WORK/app.log" 2>&1 &
+    APP_PID=$!
+    pids+=($APP_PID)
+    window=$(wait_for_window Quillstead 20)
+    xdotool windowfocus --sync "$window" key --clearmodifiers ctrl+q
+    wait_for_exit 10
+    wait "$APP_PID" || fail "with $arguments the tool ended with status $?"
+done
+
+# Qt's own -display names the X server when DISPLAY does not.
+(cd "$WORK" && exec env -u DISPLAY "$QUILLSTEAD" -display "$DISPLAY") >"$WORK/app.log" 2>&1 &
+APP_PID=$!
+pids+=($APP_PID)
+window=$(wait_for_window Quillstead 20)
+xdotool windowfocus --sync "$window" key --clearmodifiers ctrl+q
+wait_for_exit 10
+
+# Qt's own -platform works and wins over the display that is there.
+(cd "$WORK" && exec "$QUILLSTEAD" -platform offscreen) >"$WORK/app.log" 2>&1 &
+APP_PID=$!
+pids+=($APP_PID)
+wait_until 20 file_has 'platforms/libqoffscreen\.so' "/proc/$APP_PID/maps" ||
+    fail "-platform offscreen was not used: $(cat "$WORK/app.log")"
+[ -z "$(window_id Quillstead)" ] || fail "-platform offscreen showed a window on the X server"
+kill "$APP_PID"
+echo "PASS"

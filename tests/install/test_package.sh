@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The Debian package made from this build is one Debian could ship: lintian finds no error and
+# no warning, and the executable carries the hardening Debian builds with.
+# Usage: test_package.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+(cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1) ||
+    { cat "$work/cpack.log" >&2; fail "cpack"; }
+deb=$(ls "$work"/quillstead_*.deb)
+report=$(lintian --fail-on error,warning "$deb" 2>&1) ||
+    fail "lintian: $(grep -v 'running with root privileges' <<<"$report")"
+[ "$(dpkg-deb -f "$deb" Maintainer)" = "Quillstead developers <maintainers@quillstead.example.org>" ] ||
+    fail "the maintainer is $(dpkg-deb -f "$deb" Maintainer)"
+
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/quillstead >"$work/quillstead"
+# PIE, stack protector, fortified functions, read-only relocations bound at start. The build
+# asks for control-flow protection too, but hardening-check does not recognise it in this
+# executable although its functions begin with the marking instruction.
+hardening-check --nocfprotection "$work/quillstead" >&2 ||
+    fail "the executable lacks hardening"
+echo PASS
