@@ -132,9 +132,13 @@ int main(int argc, char* argv[])
     Form1.show();
     TfrmMsg frmMsg;
     Form1.setNotificationWindow(&frmMsg);
-    QObject::connect(
-        &instance, &SingleInstance::activationRequested, &Form1,
-        [&Form1](const SingleInstance::Tokens& request) { bringForward(&Form1, request); });
+    // A second start restores the window as the tray menu's Restore does, which also ends a wait
+    // for the notification area, then lifts it above the others.
+    QObject::connect(&instance, &SingleInstance::activationRequested, &Form1,
+                     [&Form1](const SingleInstance::Tokens& request) {
+                         Form1.pm2RestoreClick();
+                         bringForward(&Form1, request);
+                     });
     instance.listen();
     return QApplication::exec();
 }

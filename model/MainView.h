@@ -35,5 +35,6 @@ public:
     virtual void messageBeep() = 0;
     virtual void MessageShow(int slot) = 0;
     virtual void setTrayAnimated(bool animated) = 0;
-    virtual void mn1HideClick() = 0;
+    // Autotray: hides the main window, or waits a while for a notification area to hide it in.
+    virtual void hideAtStart() = 0;
 };

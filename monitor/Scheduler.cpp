@@ -59,7 +59,7 @@ void Scheduler::StartTimerTimer()
             m_view.setChecked(slot, true);
     }
     if (m_view.autoTray())
-        m_view.mn1HideClick();
+        m_view.hideAtStart();
 }
 
 void Scheduler::TimerEventTimer(int n)

@@ -281,6 +281,10 @@
         <source>Log file not found</source>
         <translation>Protokolldatei nicht gefunden</translation>
     </message>
+    <message>
+        <source>The window stays open because the desktop has no notification area to keep Quillstead in.</source>
+        <translation>Das Fenster bleibt offen, weil die Arbeitsfläche keinen Infobereich hat, in dem Quillstead bleiben kann.</translation>
+    </message>
 </context>
 <context>
     <name>TextFile</name>

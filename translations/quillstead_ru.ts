@@ -281,6 +281,10 @@
         <source>Log file not found</source>
         <translation>Файл журнала не найден</translation>
     </message>
+    <message>
+        <source>The window stays open because the desktop has no notification area to keep Quillstead in.</source>
+        <translation>Окно остаётся открытым: на рабочем столе нет области уведомлений, где мог бы находиться Quillstead.</translation>
+    </message>
 </context>
 <context>
     <name>TextFile</name>

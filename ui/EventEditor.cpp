@@ -271,7 +271,9 @@ FileDialog* EventEditor::openDialog()
         // The chosen file need not exist.
         OpDlg1->setFileMode(QFileDialog::AnyFile);
         OpDlg1->setOptions(QFileDialog::HideNameFilterDetails);
-        OpDlg1->setNameFilters({QStringLiteral("*.* (*.*)")});
+        // Shown as "*.*", the all-files filter of the design, which lists names without a dot
+        // too.
+        OpDlg1->setNameFilters({QStringLiteral("*.* (*)")});
     }
     return OpDlg1;
 }

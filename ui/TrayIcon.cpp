@@ -2,10 +2,14 @@
 
 #include "platform/Application.h"
 
+#include <QDBusConnection>
+#include <QDBusServiceWatcher>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygonF>
+#include <QStyleHints>
 
 namespace {
 // The colours the pictures use, all from the sixteen standard ones.
@@ -15,6 +19,10 @@ const QColor Silver(0xC0, 0xC0, 0xC0);
 const QColor White(0xFF, 0xFF, 0xFF);
 const QColor Yellow(0xFF, 0xFF, 0x00);
 const QColor Olive(0x80, 0x80, 0x00);
+
+// The notification area of the D-Bus tray, where a desktop has one.
+const QString WatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString WatcherPath = QStringLiteral("/StatusNotifierWatcher");
 } // namespace
 
 // Drawn on a 32-unit grid, without antialiasing so that only those colours appear.
@@ -85,10 +93,61 @@ TrayIcon::TrayIcon(QObject* parent)
     setToolTip(ApplicationTitle);
     m_stepTimer.setInterval(150);
     connect(&m_stepTimer, &QTimer::timeout, this, &TrayIcon::step);
-    connect(this, &QSystemTrayIcon::activated, this, [this](ActivationReason reason) {
-        if (reason == DoubleClick)
-            Q_EMIT doubleClicked();
-    });
+    connect(this, &QSystemTrayIcon::activated, this, &TrayIcon::clicked);
+    watchArea();
+    m_hasArea = isSystemTrayAvailable();
+}
+
+// Qt follows the area itself, taking the icon away and bringing it back, but tells only its own
+// icon. On X11 its platform plugin announces every change of the tray's owner; a D-Bus tray is
+// seen coming and going on the session bus. Each is only a cue to ask Qt again.
+void TrayIcon::watchArea()
+{
+#if QT_CONFIG(xcb)
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        // A signal of the xcb plugin's own, reachable by name only; queued, so that Qt's own icon
+        // has followed the change first.
+        auto* platform = dynamic_cast<QObject*>(x11);
+        if (platform &&
+            platform->metaObject()->indexOfSignal("systemTrayWindowChanged(QScreen*)") >= 0)
+            connect(platform, SIGNAL(systemTrayWindowChanged(QScreen*)), this, SLOT(recheckArea()),
+                    Qt::QueuedConnection);
+    }
+#endif
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    auto* watcher = new QDBusServiceWatcher(WatcherService, bus,
+                                            QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &TrayIcon::recheckArea);
+    // A host may come and go while the watcher stays.
+    for (const char* change : {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"})
+        bus.connect(WatcherService, WatcherPath, WatcherService, QLatin1String(change), this,
+                    SLOT(recheckArea()));
+}
+
+void TrayIcon::recheckArea()
+{
+    const bool hasArea = isSystemTrayAvailable();
+    if (hasArea == m_hasArea)
+        return;
+    m_hasArea = hasArea;
+    Q_EMIT areaChanged(hasArea);
+}
+
+// A D-Bus tray reports every click as a Trigger and never a double click: two within the
+// double-click interval are one. On X11 the second click of a pair comes as a DoubleClick.
+void TrayIcon::clicked(ActivationReason reason)
+{
+    if (reason == Trigger && m_sinceClick.isValid() &&
+        m_sinceClick.elapsed() <= QGuiApplication::styleHints()->mouseDoubleClickInterval())
+        reason = DoubleClick;
+    if (reason == DoubleClick) {
+        m_sinceClick.invalidate();
+        Q_EMIT doubleClicked();
+    } else if (reason == Trigger) {
+        m_sinceClick.start();
+    }
 }
 
 void TrayIcon::setAnimated(bool animated)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QImage>
 #include <QList>
@@ -9,7 +10,8 @@
 class QPainter;
 
 // The tool's icon in the notification area. While animated it steps through the animation
-// icons every interval() milliseconds; otherwise it shows the normal icon.
+// icons every interval() milliseconds; otherwise it shows the normal icon. It follows the
+// notification area as panels start late, crash and restart.
 class TrayIcon : public QSystemTrayIcon
 {
     Q_OBJECT
@@ -26,16 +28,28 @@ public:
     // runs changes nothing.
     void setAnimated(bool animated);
 
+    // Whether the desktop has a notification area for the icon now.
+    bool hasArea() const { return m_hasArea; }
+
 Q_SIGNALS:
     void doubleClicked();
+    void areaChanged(bool hasArea);
+
+private Q_SLOTS:
+    void recheckArea();
 
 private:
     void step();
+    void watchArea();
+    void clicked(ActivationReason reason);
 
     QIcon m_icon;
     QList<QIcon> m_icons;
     qsizetype m_frame = 0;
     QTimer m_stepTimer;
+    bool m_hasArea = false;
+    // Since the last single click, invalid when none may still become a double click.
+    QElapsedTimer m_sinceClick;
 };
 
 // The dish antenna: grey on a black stand, or lit yellow with a yellow beam; 32 x 32 pixels in

@@ -5,6 +5,7 @@
 #include "ui/DesignFont.h"
 #include "ui/FlatButton.h"
 #include "ui/HoverLabel.h"
+#include "ui/OwnDialog.h"
 #include "ui/TrayIcon.h"
 
 #include <QFrame>
@@ -15,8 +16,6 @@ TAboutBox::TAboutBox(QWidget* parent)
 {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(ApplicationTitle);
-    // A window of its own rather than a dialog of the main window, so that it has a taskbar
-    // button even while the main window is hidden.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFont(designFont());
@@ -58,6 +57,9 @@ TAboutBox::TAboutBox(QWidget* parent)
     sbOK->setObjectName(QStringLiteral("sbOK"));
     sbOK->setGeometry(122, 176, 71, 25);
     connect(sbOK, &QAbstractButton::clicked, this, &QDialog::accept);
+
+    // Opened from the tray while the main window is hidden, so it keeps a taskbar button.
+    declareOwnDialog(this);
 }
 
 HoverLabel* TAboutBox::addLabel(const char* name, const QRect& place, Qt::Alignment alignment)

@@ -31,9 +31,14 @@
 #include <QSignalBlocker>
 #include <QSoundEffect>
 #include <QTimer>
-#include <QWindow>
 
 #include <cstdio>
+
+namespace {
+// How long after the start Autotray waits for a notification area: a panel started with the
+// session may come up a few seconds after the tool.
+constexpr std::chrono::seconds AutoTrayPatience{30};
+} // namespace
 
 TForm1::TForm1(Clock* clock, QWidget* parent)
     : QMainWindow(parent)
@@ -43,6 +48,7 @@ TForm1::TForm1(Clock* clock, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(ApplicationTitle);
+    m_autoTrayDeadline.setRemainingTime(AutoTrayPatience);
     m_timerList.setObjectName(QStringLiteral("TimerList"));
     m_mediaPlayer.setObjectName(QStringLiteral("MediaPlayer"));
 
@@ -241,7 +247,31 @@ void TForm1::buildTray()
     RxTray = new TrayIcon(this);
     RxTray->setContextMenu(pm2);
     connect(RxTray, &TrayIcon::doubleClicked, this, reporting(this, &TForm1::pm2RestoreClick));
+    connect(RxTray, &TrayIcon::areaChanged, this, &TForm1::trayAreaChanged);
     RxTray->show();
+
+    m_autoTrayWait = new QTimer(this);
+    m_autoTrayWait->setObjectName(QStringLiteral("AutoTrayWait"));
+    m_autoTrayWait->setSingleShot(true);
+    connect(m_autoTrayWait, &QTimer::timeout, this, [] {
+        std::fputs("Quillstead: no notification area; the main window stays visible.\n", stderr);
+    });
+}
+
+void TForm1::trayAreaChanged(bool hasArea)
+{
+    if (hasArea && m_autoTrayWait->isActive()) {
+        endAutoTrayWait();
+        hide();
+    } else if (!hasArea && !isVisible()) {
+        // Nothing would bring a hidden window back. It stays shown when the area returns.
+        show();
+    }
+}
+
+void TForm1::endAutoTrayWait()
+{
+    m_autoTrayWait->stop();
 }
 
 // ---- Start-up and shutdown ----
@@ -391,18 +421,12 @@ void TForm1::setTrayAnimated(bool animated)
     RxTray->setAnimated(animated);
 }
 
-void TForm1::mn1HideClick()
+void TForm1::hideAtStart()
 {
-    // Without a notification area nothing could bring the window back. Qt notices one that
-    // appears later, and hiding works from then on.
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        if (!m_noTrayReported)
-            std::fputs("Quillstead: no notification area; the main window stays visible.\n",
-                       stderr);
-        m_noTrayReported = true;
-        return;
-    }
-    hide();
+    if (RxTray->hasArea())
+        hide();
+    else
+        m_autoTrayWait->start(std::max<qint64>(0, m_autoTrayDeadline.remainingTime()));
 }
 
 // ---- Editor ----
@@ -486,6 +510,8 @@ void TForm1::edLogNameExit()
 
 void TForm1::cbAutoTrayClick()
 {
+    if (!cbAutoTray->isChecked())
+        endAutoTrayWait();
     WriteCommonIni();
 }
 
@@ -509,12 +535,7 @@ void TForm1::mn1EventListClick()
     if (m_msgStaysOnTop)
         return;
     m_msgStaysOnTop = true;
-    // setWindowFlags would hide the window, which ends a modal showing in progress; changing the
-    // flag on the native window keeps it open and lifts it at once.
-    const Qt::WindowFlags flags = frmMsg->windowFlags() | Qt::WindowStaysOnTopHint;
-    frmMsg->overrideWindowFlags(flags);
-    if (QWindow* window = frmMsg->windowHandle())
-        window->setFlags(flags);
+    frmMsg->stayOnTop();
 }
 
 void TForm1::sbStopPlayClick()
@@ -524,8 +545,23 @@ void TForm1::sbStopPlayClick()
 
 // ---- Tray, log viewer and About box ----
 
+void TForm1::mn1HideClick()
+{
+    endAutoTrayWait();
+    // Without a notification area nothing could bring the window back. The tray icon notices
+    // one that appears later, and hiding works from then on.
+    if (!RxTray->hasArea()) {
+        QMessageBox::information(this, ApplicationTitle,
+                                 tr("The window stays open because the desktop has no "
+                                    "notification area to keep Quillstead in."));
+        return;
+    }
+    hide();
+}
+
 void TForm1::pm2RestoreClick()
 {
+    endAutoTrayWait();
     if (!isVisible())
         show();
 }

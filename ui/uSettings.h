@@ -7,6 +7,7 @@
 #include "platform/MediaPlayer.h"
 #include "platform/TimerList.h"
 
+#include <QDeadlineTimer>
 #include <QMainWindow>
 
 class CheckListBox;
@@ -22,6 +23,7 @@ class QMenu;
 class QSoundEffect;
 class TfrmMsg;
 class TrayIcon;
+class QTimer;
 
 // The main window: the event list, the editor, the common settings and the menus. It owns the
 // timers, the sound player and the tray icon, and wires the widgets to the monitoring and
@@ -57,7 +59,7 @@ public:
     void messageBeep() override;
     void MessageShow(int slot) override;
     void setTrayAnimated(bool animated) override;
-    void mn1HideClick() override;
+    void hideAtStart() override;
 
     // Selects a line without running the list's click.
     void selectLine(int slot);
@@ -99,6 +101,7 @@ public:
     void sbStopPlayClick();
 
     // Tray, log viewer and About box
+    void mn1HideClick();
     void pm2RestoreClick();
     void Viewlog1Click();
     void mn1AboutClick();
@@ -120,6 +123,8 @@ private:
     void buildCommonSettings();
     void buildMenus();
     void buildTray();
+    void trayAreaChanged(bool hasArea);
+    void endAutoTrayWait();
 
     // The editor and the common settings
     EventEditor* Panel1 = nullptr;
@@ -139,10 +144,13 @@ private:
 
     bool m_stateChangeAttached = false;
 
+    // Autotray's wait for a notification area that comes up after the tool: it runs out
+    // AutoTrayPatience after the window was built.
+    QDeadlineTimer m_autoTrayDeadline;
+    QTimer* m_autoTrayWait = nullptr;
+
     // The beep: a short sound of our own, apart from the event sounds so it never cuts one off.
     QSoundEffect* m_beep = nullptr;
     // Set by the first showing of the notification window, kept for the rest of the run.
     bool m_msgStaysOnTop = false;
-    // A missing notification area is told once per run, not at every Hide.
-    bool m_noTrayReported = false;
 };

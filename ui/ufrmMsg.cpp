@@ -1,11 +1,13 @@
 #include "ui/ufrmMsg.h"
 
 #include "ui/DesignFont.h"
+#include "ui/OwnDialog.h"
 
 #include <QFrame>
 #include <QListWidget>
 #include <QStyledItemDelegate>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 constexpr int ClientWidth = 263;
@@ -31,8 +33,6 @@ public:
 } // namespace
 
 TfrmMsg::TfrmMsg(QWidget* parent)
-    // A window of its own, not a dialog of the main window, so it has a taskbar button while
-    // the main window is hidden.
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
@@ -76,6 +76,21 @@ TfrmMsg::TfrmMsg(QWidget* parent)
     lxMsg->setTextElideMode(Qt::ElideNone);
     lxMsg->setItemDelegate(new LineDelegate(lxMsg));
     lxMsg->setGeometry(2, 2, ClientWidth - 4, ClientHeight - ControlHeight - 4);
+
+    // Shown on its own while the main window is hidden, so it keeps a taskbar button.
+    declareOwnDialog(this);
+}
+
+void TfrmMsg::stayOnTop()
+{
+    // setWindowFlags would hide the window, which ends a modal showing in progress; changing the
+    // flag on the native window keeps it open and lifts it at once.
+    const Qt::WindowFlags flags = windowFlags() | Qt::WindowStaysOnTopHint;
+    overrideWindowFlags(flags);
+    if (QWindow* window = windowHandle())
+        window->setFlags(flags);
+    // The new flags type the native window anew.
+    declareOwnDialog(this);
 }
 
 void TfrmMsg::sbClearMsgClick()

@@ -19,6 +19,8 @@ public:
 
     // Ends the modal showing and empties the list.
     void sbClearMsgClick();
+    // From now on above other windows, at once even while shown.
+    void stayOnTop();
 
     QFrame* pnControl = nullptr;
     QToolButton* sbClearMsg = nullptr;

@@ -68,5 +68,5 @@ public:
             onMessageShow(slot);
     }
     void setTrayAnimated(bool animated) override { trayAnimated = animated; }
-    void mn1HideClick() override { ++hides; }
+    void hideAtStart() override { ++hides; }
 };

@@ -14,11 +14,19 @@ pids=()
 # Process groups ended as a whole: services that start helpers of their own.
 groups=()
 
-cleanup() {
+# Ends everything the story has started, as at its end; a story that sets up a second desktop
+# calls it in between.
+stop_started() {
     local pid
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${groups[@]}"; do kill -- "-$pid" 2>/dev/null || true; done
     for pid in "${pids[@]}" "${groups[@]}"; do wait "$pid" 2>/dev/null || true; done
+    pids=()
+    groups=()
+}
+
+cleanup() {
+    stop_started
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -65,6 +73,7 @@ start_xvfb() {
     # The server picks a free display itself and writes its number, so parallel runs never meet.
     # Without -noreset it resets when its last client, the readiness probe, leaves, and refuses
     # a client that connects during the reset.
+    rm -f "$WORK/display"
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     pids+=($!)
     wait_until 10 test -s "$WORK/display" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
@@ -75,11 +84,7 @@ start_xvfb() {
 # A private session bus with the accessibility bus on it, and Qt's accessibility switched on, so
 # the tool started afterwards shows its widgets to assistive tools (atspi_tree.py reads them).
 start_accessibility() {
-    dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$WORK/bus.address" 4>"$WORK/bus.pid" ||
-        fail "the session bus did not start"
-    pids+=("$(sed -n 1p "$WORK/bus.pid")")
-    DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p "$WORK/bus.address")
-    export DBUS_SESSION_BUS_ADDRESS
+    start_session_bus
     # In a group of its own: the launcher starts the accessibility bus and, on demand, the
     # registry, which end with it.
     setsid /usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/atspi.log" 2>&1 &
@@ -103,11 +108,20 @@ accessible_has() {
         END { exit !found }' "$WORK/tree.txt"
 }
 
+# Starts an XEmbed tray host; sets TRAY_HOST_PID.
 start_tray_host() {
     trayer --edge top --align right --widthtype pixel --width 200 --height 28 \
         --transparent false --tint 0x808080 >"$WORK/trayer.log" 2>&1 &
-    pids+=($!)
+    TRAY_HOST_PID=$!
+    pids+=($TRAY_HOST_PID)
     wait_until 10 tray_host_ready || fail "the tray host did not start: $(cat "$WORK/trayer.log")"
+}
+
+# Ends the tray host as a crash would.
+kill_tray_host() {
+    kill -KILL "$TRAY_HOST_PID"
+    wait "$TRAY_HOST_PID" 2>/dev/null || true
+    wait_until 10 not tray_host_ready || fail "the tray host's panel stayed"
 }
 
 # Whether the tray host's panel window is there.
@@ -177,14 +191,14 @@ window_geometry() {
     done < <(xdotool getwindowgeometry --shell "$1")
 }
 
-# Whether the window $1 gets a taskbar button: an ordinary window that is nobody's transient
-# and does not ask to be left out of the taskbar.
+# Whether the window $1 gets a taskbar button: an ordinary window or a dialog that is nobody's
+# transient and does not ask to be left out of the taskbar.
 in_taskbar() {
     local props
     props=$(xprop -id "$1" WM_TRANSIENT_FOR _NET_WM_STATE _NET_WM_WINDOW_TYPE 2>/dev/null) || return 1
     grep -q 'WM_TRANSIENT_FOR:  not found' <<<"$props" &&
         ! grep -q '_NET_WM_STATE_SKIP_TASKBAR' <<<"$props" &&
-        grep -q '_NET_WM_WINDOW_TYPE_NORMAL' <<<"$props"
+        grep -qE '_NET_WM_WINDOW_TYPE_(NORMAL|DIALOG)' <<<"$props"
 }
 
 # The tool's icon window inside the tray host, empty while it has not embedded.
@@ -239,6 +253,15 @@ map_history() {
                     /^UnmapNotify/ { kind = "unmap"; next }
                     kind && $4 == id "," { printf "%s%s", sep, kind; sep = " " }
                     { kind = "" }' "$WORK/maps.log"
+}
+
+any_window_mapped() {
+    [ -n "$(mapped_windows)" ]
+}
+
+# Whether map_history of window $1 is $2.
+history_is() {
+    [ "$(map_history "$1")" = "$2" ]
 }
 
 # The tool's open pop-up menus: its override-redirect windows other than the tray icon.
@@ -338,4 +361,45 @@ click_control() {
 # How many visible top-level windows have exactly the title $1.
 window_count() {
     xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l
+}
+
+# A private D-Bus session bus for the story.
+start_session_bus() {
+    dbus-daemon --session --nofork --nopidfile --print-address=3 \
+        3>"$WORK/bus" >"$WORK/bus.log" 2>&1 &
+    pids+=($!)
+    wait_until 10 test -s "$WORK/bus" || fail "dbus-daemon did not start: $(cat "$WORK/bus.log")"
+    DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p "$WORK/bus")
+    export DBUS_SESSION_BUS_ADDRESS
+}
+
+# Starts a D-Bus tray (StatusNotifierWatcher and host in one, as a panel is) on the session bus;
+# sets SNI_HOST_PID. Its log names each item that registers.
+start_sni_host() {
+    # Emptied here, before the host starts: a log of an earlier host must not answer for it.
+    : >"$WORK/sni.log"
+    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/sni_watcher.py" >>"$WORK/sni.log" 2>&1 &
+    SNI_HOST_PID=$!
+    pids+=($SNI_HOST_PID)
+    wait_until 10 file_has '^ready' "$WORK/sni.log" ||
+        fail "the D-Bus tray did not start: $(cat "$WORK/sni.log")"
+}
+
+kill_sni_host() {
+    kill -KILL "$SNI_HOST_PID"
+    wait "$SNI_HOST_PID" 2>/dev/null || true
+}
+
+# The bus name of the last item that registered with the D-Bus tray.
+sni_item() {
+    awk '$1 == "item" { name = $2 } END { print name }' "$WORK/sni.log"
+}
+
+# Clicks the D-Bus tray item $1 with the left button $2 times (default once), as a host does.
+sni_click() {
+    local n
+    for ((n = 0; n < ${2:-1}; n++)); do
+        dbus-send --session --type=method_call --dest="$1" /StatusNotifierItem \
+            org.kde.StatusNotifierItem.Activate int32:0 int32:0
+    done
 }

@@ -11,14 +11,6 @@ start_tray_host
 watch_maps
 printf '[Quillstead]\nAutoTray=1\n' >"$XDG_CONFIG_HOME/Quillstead.ini"
 
-any_window_mapped() {
-    [ -n "$(mapped_windows)" ]
-}
-
-history_is() {
-    [ "$(map_history "$1")" = "$2" ]
-}
-
 # Starts the tool with Autotray; sets MAIN once the window has shown and hidden again.
 start_hidden() {
     : >"$WORK/maps.log"

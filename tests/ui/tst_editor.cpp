@@ -9,9 +9,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QListView>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -103,6 +107,8 @@ private Q_SLOTS:
     void pickers_data();
     void pickers();
     void pickerStartsFromTheFieldText();
+    void openPickerListsEveryFile_data();
+    void openPickerListsEveryFile();
     void altDownOpensThePicker();
     void saveDialogNeedsAnExistingFolder();
 
@@ -630,6 +636,55 @@ void EditorTest::pickerStartsFromTheFieldText()
     action->button()->click();
     QVERIFY2(!offered.contains(existing), qPrintable(offered.join(QLatin1Char(','))));
     QCOMPARE(action->text(), QString());
+}
+
+void EditorTest::openPickerListsEveryFile_data()
+{
+    QTest::addColumn<QString>("fieldName");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("Execute in /usr/bin") << "edAction"
+                                         << "/usr/bin";
+    // The fallback log, named without a dot, among other files.
+    QTest::newRow("Log file") << "edLogName"
+                              << "";
+}
+
+void EditorTest::openPickerListsEveryFile()
+{
+    QFETCH(QString, fieldName);
+    QFETCH(QString, folder);
+    QTemporaryDir files;
+    if (folder.isEmpty()) {
+        folder = files.path();
+        for (const char* name : {"Quillstead", "events.log", "run"})
+            QVERIFY(QFile(files.filePath(QLatin1String(name))).open(QIODevice::WriteOnly));
+    }
+    QStringList expected = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    expected.sort();
+    control<EditButton>(fieldName)->setText(folder + QStringLiteral("/none such"));
+
+    QStringList listed;
+    QString filter;
+    whenModalOpens([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        const auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+        filter = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->currentText();
+        // The dialog reads the folder in the background.
+        const QDeadlineTimer deadline(10000);
+        do {
+            QTest::qWait(20);
+            listed.clear();
+            for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+                listed.append(view->model()->index(row, 0, view->rootIndex()).data().toString());
+            listed.sort();
+        } while (listed != expected && !deadline.hasExpired());
+        dialog->reject();
+    });
+    control<EditButton>(fieldName)->button()->click();
+
+    QCOMPARE(filter, QStringLiteral("*.*"));
+    QCOMPARE(listed.size(), expected.size());
+    QCOMPARE(listed, expected);
 }
 
 void EditorTest::altDownOpensThePicker()

@@ -1,11 +1,16 @@
 #include "MainWindowFixture.h"
+#include "ModalWindow.h"
 #include "ui/TrayIcon.h"
 #include "ui/uSettings.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QFile>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSet>
+#include <QSignalSpy>
+#include <QStyleHints>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
@@ -18,6 +23,42 @@ QRgb opaque(QRgb colour)
 {
     return colour | 0xFF000000u;
 }
+
+// What the code under test writes on standard error while it lives.
+class StandardError
+{
+public:
+    StandardError()
+    {
+        if (!m_capture.open())
+            qFatal("no capture file");
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        ::dup2(m_capture.handle(), STDERR_FILENO);
+    }
+    ~StandardError() { restore(); }
+
+    QByteArray text()
+    {
+        restore();
+        m_capture.seek(0);
+        return m_capture.readAll();
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+
+    QTemporaryFile m_capture;
+    int m_saved = -1;
+};
 
 // Which of the two animation pictures the tray shows, or -1.
 int shownFrame(const TrayIcon& tray)
@@ -38,8 +79,13 @@ private Q_SLOTS:
     void picturesUseSixteenColours_data();
     void picturesUseSixteenColours();
     void animationStepsWhileModalWindowRuns();
+    void clicksMakeDoubleClicks_data();
+    void clicksMakeDoubleClicks();
     void trayMenuAndRestore();
-    void hideKeepsWindowWithoutNotificationArea();
+    void hideWithoutNotificationAreaExplains();
+    void autoTrayWaitsForAnArea_data();
+    void autoTrayWaitsForAnArea();
+    void lostAreaShowsTheHiddenWindow();
 };
 
 void TrayTest::picturesUseSixteenColours_data()
@@ -123,6 +169,43 @@ void TrayTest::animationStepsWhileModalWindowRuns()
     QCOMPARE(tray.icon().cacheKey(), tray.normalIcon().cacheKey());
 }
 
+void TrayTest::clicksMakeDoubleClicks_data()
+{
+    // T a single click as a D-Bus tray or X11 reports it, D X11's double click, "." a pause
+    // longer than the double-click interval.
+    QTest::addColumn<QString>("clicks");
+    QTest::addColumn<int>("doubleClicks");
+    QTest::newRow("one click") << "T" << 0;
+    QTest::newRow("two quick clicks") << "TT" << 1;
+    QTest::newRow("two slow clicks") << "T.T" << 0;
+    QTest::newRow("three quick clicks") << "TTT" << 1;
+    QTest::newRow("four quick clicks") << "TTTT" << 2;
+    QTest::newRow("double click on X11") << "TD" << 1;
+    QTest::newRow("click after a double click on X11") << "TDT" << 1;
+    QTest::newRow("right click between") << "TCT" << 1;
+}
+
+void TrayTest::clicksMakeDoubleClicks()
+{
+    QFETCH(QString, clicks);
+    QFETCH(int, doubleClicks);
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int interval = hints->mouseDoubleClickInterval();
+    hints->setMouseDoubleClickInterval(150);
+    TrayIcon tray;
+    QSignalSpy restored(&tray, &TrayIcon::doubleClicked);
+    for (QChar click : clicks) {
+        if (click == QLatin1Char('.'))
+            QTest::qWait(300);
+        else
+            Q_EMIT tray.activated(click == QLatin1Char('T')   ? QSystemTrayIcon::Trigger
+                                  : click == QLatin1Char('D') ? QSystemTrayIcon::DoubleClick
+                                                              : QSystemTrayIcon::Context);
+    }
+    hints->setMouseDoubleClickInterval(interval);
+    QCOMPARE(restored.count(), doubleClicks);
+}
+
 void TrayTest::trayMenuAndRestore()
 {
     TForm1& form = *this->form();
@@ -161,27 +244,77 @@ void TrayTest::trayMenuAndRestore()
     QVERIFY(!tray->isAnimated());
 }
 
-void TrayTest::hideKeepsWindowWithoutNotificationArea()
+void TrayTest::hideWithoutNotificationAreaExplains()
 {
-    if (QSystemTrayIcon::isSystemTrayAvailable())
-        QSKIP("a notification area is present");
     TForm1& form = *this->form();
+    QVERIFY(!form.RxTray->hasArea());
 
-    QTemporaryFile capture;
-    QVERIFY(capture.open());
-    std::fflush(stderr);
-    const int savedStderr = ::dup(STDERR_FILENO);
-    ::dup2(capture.handle(), STDERR_FILENO);
-    form.mn1HideClick();
-    form.mn1HideClick();
-    std::fflush(stderr);
-    ::dup2(savedStderr, STDERR_FILENO);
-    ::close(savedStderr);
-
+    StandardError said;
+    QString caption, text;
+    const bool boxShown = whileModal([&] { form.mn1HideClick(); },
+                                     [&](QWidget* box) {
+                                         caption = box->windowTitle();
+                                         text = qobject_cast<QMessageBox*>(box)->text();
+                                     });
+    QVERIFY(boxShown);
+    QCOMPARE(caption, QStringLiteral("Quillstead"));
+    QVERIFY2(text.contains(QStringLiteral("no notification area")), qPrintable(text));
     QVERIFY(form.isVisible());
-    capture.seek(0);
-    const QByteArray said = capture.readAll();
-    QCOMPARE(said.count("no notification area"), 1);
+    QCOMPARE(said.text(), QByteArray());
+}
+
+void TrayTest::autoTrayWaitsForAnArea_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("nothing") << "" << true;
+    QTest::newRow("Autotray unticked") << "untick" << false;
+    QTest::newRow("Hide chosen") << "hide" << false;
+    QTest::newRow("Restore chosen") << "restore" << false;
+    QTest::newRow("the wait runs out") << "timeout" << false;
+}
+
+void TrayTest::autoTrayWaitsForAnArea()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, hidden);
+    TForm1& form = *this->form();
+    form.cbAutoTray->setChecked(true);
+
+    StandardError said;
+    form.StartTimerTimer();
+    QVERIFY(form.isVisible());
+    auto* wait = form.findChild<QTimer*>(QStringLiteral("AutoTrayWait"));
+    QVERIFY(wait && wait->isActive());
+    // Half a minute, less the time since the start; a coarse timer may add 5 %.
+    QVERIFY2(wait->remainingTime() > 25000 && wait->remainingTime() <= 31500,
+             qPrintable(QString::number(wait->remainingTime())));
+
+    if (meanwhile == QLatin1String("untick")) {
+        form.cbAutoTray->setChecked(false);
+    } else if (meanwhile == QLatin1String("hide")) {
+        QVERIFY(whileModal([&] { form.mn1HideClick(); }, [](QWidget*) {}));
+    } else if (meanwhile == QLatin1String("restore")) {
+        form.pm2RestoreClick();
+    } else if (meanwhile == QLatin1String("timeout")) {
+        wait->start(0);
+        QTRY_VERIFY(!wait->isActive());
+    }
+    Q_EMIT form.RxTray->areaChanged(true);
+    QCOMPARE(form.isVisible(), !hidden);
+    // Only a wait that runs out says so, once.
+    QCOMPARE(said.text().count("no notification area"), meanwhile == QLatin1String("timeout"));
+}
+
+void TrayTest::lostAreaShowsTheHiddenWindow()
+{
+    TForm1& form = *this->form();
+    form.hide();
+    Q_EMIT form.RxTray->areaChanged(false);
+    QVERIFY(form.isVisible());
+    // The returning area leaves it shown until the user hides it.
+    Q_EMIT form.RxTray->areaChanged(true);
+    QVERIFY(form.isVisible());
 }
 
 QTEST_MAIN(TrayTest)
