@@ -14,7 +14,8 @@ public:
     // Setting a line's text removes its mark without running the check-mark reaction.
     virtual void setLineText(int slot, const QString& text) = 0;
     virtual bool isChecked(int slot) const = 0;
-    // A real change of the mark runs the check-mark reaction once; an equal value reports nothing.
+    // A real change of the mark runs the check-mark reaction once, directly, so that its errors
+    // reach the caller; an equal value reports nothing.
     virtual void setChecked(int slot, bool checked) = 0;
     virtual int selectedLine() const = 0;
     // From now on, changes of marks run lxEventListStateChange.

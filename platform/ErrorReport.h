@@ -11,7 +11,7 @@
 QString errorReportText(const QString& message);
 
 // Shows the error's message through the installed presenter (a message box in the tool,
-// standard error until one is installed).
+// standard error until one is installed). A message whose report is still open is dropped.
 void reportError(const std::exception& error);
 
 using ErrorPresenter = std::function<void(const QString& text)>;

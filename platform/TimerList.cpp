@@ -1,7 +1,11 @@
 #include "platform/TimerList.h"
 
 #include "model/Error.h"
+#include "platform/Application.h"
 #include "platform/ErrorReport.h"
+
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <limits>
@@ -135,15 +139,35 @@ void TimerList::tick()
 {
     if (!m_active)
         return;
+    // Every message pass of a handler lets the next tick in, and a tick slower than the spacing
+    // would nest one more inside the last without end. So a tick from a pass inside a tick that
+    // came from a pass at the same loop level waits for it; ticks inside a modal window that a
+    // handler opened still run.
+    const int passLevel = messagePassLevel();
+    if (passLevel >= 0 && passLevel == m_passTickLevel)
+        return;
+    const QScopedValueRollback passTick(m_passTickLevel,
+                                        passLevel >= 0 ? passLevel : m_passTickLevel);
+    // A tick left waiting found the wake spent; it runs as soon as this one returns.
+    const auto rearm = qScopeGuard([this, passLevel] {
+        if (passLevel >= 0)
+            schedule();
+    });
+
     const qint64 now = m_clock->nowMs();
     m_lastTick = now;
     m_spacingFrom = now;
     schedule();
 
-    for (Timer& t : m_timers) {
+    // Each tick starts where the last one was cut short, so that a handler that fails at every
+    // tick cannot keep the timers after it from ever being reached.
+    const std::size_t first = m_firstOfNextTick;
+    for (std::size_t i = 0; i < m_timers.size(); ++i) {
         // A handler may have stopped the list (Exit), or changed any timer, before we get here.
         if (!m_active)
             return;
+        const std::size_t index = (first + i) % m_timers.size();
+        Timer& t = m_timers[index];
         if (!t.enabled || now - t.startMark < qint64(t.interval) - EarlyMargin)
             continue;
         const bool oneShot = !t.cycled;
@@ -156,7 +180,9 @@ void TimerList::tick()
         if (oneShot && !anyEnabled())
             setActive(false);
         // Timers still due wait for the next tick, as if this one had ended here.
-        if (!ok)
+        if (!ok) {
+            m_firstOfNextTick = (index + 1) % m_timers.size();
             return;
+        }
     }
 }

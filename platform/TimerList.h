@@ -18,7 +18,12 @@
 // at least MinSpacing apart while an armed timer has a positive interval, and not at all
 // otherwise; at most MaxSpacing apart while a timer of interval 0 or less, which rides on every
 // tick, is armed beside it, and otherwise only when the next timer falls due. An error escaping a
-// handler is reported and ends that tick; the list goes on.
+// handler is reported and ends that tick; the list goes on, and the next tick begins with the
+// timers that this one did not reach.
+//
+// Ticks nest: a handler's message pass or modal window lets the next tick run inside it. Inside
+// a tick that itself started in a message pass, a tick from a further pass waits until that one
+// returns, so the depth stays bounded by the number of modal windows open at once.
 class TimerList : public QObject
 {
     Q_OBJECT
@@ -84,4 +89,7 @@ private:
     // The next tick comes at most MaxSpacing after this: the last tick, or the moment the list
     // woke up again after sleeping.
     qint64 m_spacingFrom = 0;
+    // The loop depth of the innermost running tick that started in a message pass, or -1.
+    int m_passTickLevel = -1;
+    std::size_t m_firstOfNextTick = 0;
 };

@@ -50,9 +50,15 @@ bool CheckListBox::isChecked(int index) const
     return item(index)->checkState() == Qt::Checked;
 }
 
-void CheckListBox::setChecked(int index, bool checked)
+bool CheckListBox::setChecked(int index, bool checked)
 {
-    item(index)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    if (isChecked(index) == checked)
+        return false;
+    const QScopedValueRollback silent(m_silent, true);
+    QListWidgetItem* line = item(index);
+    line->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    line->setData(ReportedMarkRole, checked);
+    return true;
 }
 
 void CheckListBox::onItemChanged(QListWidgetItem* line)
@@ -69,8 +75,10 @@ void CheckListBox::onItemChanged(QListWidgetItem* line)
 
 void CheckListBox::setAllChecked(bool checked)
 {
-    for (int index = 0; index < count(); ++index)
-        setChecked(index, checked);
+    for (int index = 0; index < count(); ++index) {
+        if (setChecked(index, checked))
+            Q_EMIT stateChange(index);
+    }
 }
 
 void CheckListBox::keyPressEvent(QKeyEvent* event)

@@ -2,10 +2,11 @@
 
 #include <QListWidget>
 
-// A list whose lines each carry a check mark. Every real change of a mark, by the user (a left
-// click on the box, Space on the selected line, "+" and "-" for all lines) or by code, is
-// reported once through stateChange; setting a mark to its current value reports nothing, and
-// setting a line's text removes its mark silently. Shift+F10, like the Menu key, asks for the
+// A list whose lines each carry a check mark. Every real change of a mark by the user (a left
+// click on the box, Space on the selected line, "+" and "-" for all lines) is reported once
+// through stateChange. A change by code is not reported: setChecked says whether the mark
+// changed, and the caller runs the reaction itself, so that its errors reach that caller.
+// Setting a line's text removes its mark silently. Shift+F10, like the Menu key, asks for the
 // context menu of the current line.
 class CheckListBox : public QListWidget
 {
@@ -19,7 +20,7 @@ public:
     void addLine(const QString& text);
     void setLineText(int index, const QString& text);
     bool isChecked(int index) const;
-    void setChecked(int index, bool checked);
+    bool setChecked(int index, bool checked);
 
 Q_SIGNALS:
     void stateChange(int index);

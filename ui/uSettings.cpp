@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSoundEffect>
@@ -327,7 +328,10 @@ bool TForm1::isChecked(int slot) const
 
 void TForm1::setChecked(int slot, bool checked)
 {
-    lxEventList->setChecked(slot, checked);
+    // Run here rather than through the list's report, so that an error of the reaction reaches
+    // the code that changed the mark (FileCheck, the start-up pass) unchanged.
+    if (lxEventList->setChecked(slot, checked) && m_stateChangeAttached)
+        lxEventListStateChange(slot);
 }
 
 int TForm1::selectedLine() const
@@ -347,6 +351,7 @@ void TForm1::attachStateChange()
     if (m_stateChangeAttached)
         return;
     m_stateChangeAttached = true;
+    // The user's changes: the list is their handler boundary.
     connect(lxEventList, &CheckListBox::stateChange, this, [this](int index) {
         catchAndReport([this, index] { lxEventListStateChange(index); });
     });
@@ -530,8 +535,17 @@ void TForm1::RxLabel7MouseLeave(QLabel* label)
 void TForm1::mn1EventListClick()
 {
     // A firing that arrives while the window is open only adds its line: one modal loop at a time.
-    if (!frmMsg->isVisible())
-        frmMsg->exec();
+    // A window closed while work nested in its loop still runs has a showing that has not yet
+    // returned and cannot start another; it is shown again once that one returns.
+    if (m_msgShowing) {
+        m_msgShowAgain = m_msgShowAgain || !frmMsg->isVisible();
+    } else if (!frmMsg->isVisible()) {
+        const QScopedValueRollback showing(m_msgShowing, true);
+        do {
+            m_msgShowAgain = false;
+            frmMsg->exec();
+        } while (m_msgShowAgain);
+    }
     if (m_msgStaysOnTop)
         return;
     m_msgStaysOnTop = true;

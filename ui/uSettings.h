@@ -153,4 +153,7 @@ private:
     QSoundEffect* m_beep = nullptr;
     // Set by the first showing of the notification window, kept for the rest of the run.
     bool m_msgStaysOnTop = false;
+    // The notification window's modal showing is running, and whether to show it again after.
+    bool m_msgShowing = false;
+    bool m_msgShowAgain = false;
 };

@@ -204,6 +204,24 @@ private Q_SLOTS:
         QCOMPARE(runs, 2);
     }
 
+    // The next tick begins with the timers that a failure left unreached.
+    void aTimerFailingAtEveryTickStarvesNoOther()
+    {
+        Fixture f;
+        f.list.setHandler(1, [&] {
+            f.fired.append(1);
+            throw Error(QStringLiteral("Invalid filename"));
+        });
+        f.arm(1, 0);
+        f.arm(2, 1000);
+        f.arm(3, 1000);
+        QCOMPARE(f.tickAt(2000), QList<int>{1});
+        QCOMPARE(f.tickAt(2100), (QList<int>{2, 3, 1}));
+        QCOMPARE(f.tickAt(2200), QList<int>{1});
+        QCOMPARE(f.tickAt(3100), (QList<int>{2, 3, 1}));
+        QCOMPARE(m_reports.size(), 4);
+    }
+
     // The user sees the tool's own text, never the standard library's, in the error box.
     void handleOutOfRangeRaisesTheToolsError_data()
     {

@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# The log folder disappears while events run: each failing write shows the error box, the
-# firing stops short of its command, and once the folder is back and the boxes are closed, the
-# tool goes on logging. A settings file of random bytes still starts the tool.
+# The log folder disappears while events run: the failing write shows one error box, however
+# often it fails again while the box is open; the firing stops short of its command; checks go on
+# behind the box, and once the folder is back the firings complete while it is still open. A
+# settings file of random bytes still starts the tool.
 source "$(dirname "$0")/lib.sh"
 
-mkdir -p "$WORK/logs" "$WORK/out"
+mkdir -p "$WORK/logs" "$WORK/out" "$WORK/export"
 write_settings "$WORK/logs/events.log" <<EVENTS
 0|Export missing|1|$WORK/export/daily.dat|1|/usr/bin/touch $WORK/out/ran|0|0|1|
 1|Keeper|1|$WORK/never|0||60|0|1|
 EVENTS
+# Each check of the first event lists the folder it watches.
+inotifywait -q -m -e open --format '%e' "$WORK/export" >"$WORK/checks" 2>/dev/null &
+pids+=($!)
+checks() { wc -l <"$WORK/checks"; }
+checked_since() { [ "$(checks)" -ge "$1" ]; }
 
 start_xvfb
 start_app
@@ -19,25 +25,20 @@ grep -q ",Export missing,Not found daily.dat" "$WORK/logs/events.log" || fail "b
 rm -rf "$WORK/logs" "$WORK/out"
 mkdir "$WORK/out"
 wait_until 10 windows_titled at-least 2 Quillstead || fail "no error box for the missing folder"
-# Checks go on behind the open box: the next failing firing brings a second one.
-wait_until 10 windows_titled at-least 3 Quillstead || fail "no check ran while the error box was open"
-sleep 1
+seen=$(checks)
+wait_until 20 checked_since $((seen + 5)) || fail "no check ran while the error box was open"
+windows_titled exactly 2 Quillstead || fail "a failure that repeated opened a second error box"
 [ ! -e "$WORK/out/ran" ] || fail "the command ran although the log write failed"
 
 mkdir "$WORK/logs"
-# Every tick's failure brought a box of its own; close them all.
-for _ in $(seq 100); do
-    [ "$(window_count Quillstead)" -gt 1 ] || break
-    box=$(xdotool search --onlyvisible --name '^Quillstead$' | tail -n 1)
-    xdotool windowfocus --sync "$box" key --clearmodifiers Return 2>/dev/null || true
-    sleep 0.2
-done
-[ "$(window_count Quillstead)" -eq 1 ] || fail "error boxes kept coming after the folder was back"
 went_on() {
     [ -s "$WORK/logs/events.log" ] && [ -e "$WORK/out/ran" ]
 }
-wait_until 10 went_on ||
-    fail "the tool did not go on after the error"
+wait_until 10 went_on || fail "the firings did not go on behind the open error box"
+windows_titled exactly 2 Quillstead || fail "the error box did not stay open"
+box=$(xdotool search --onlyvisible --name '^Quillstead$' | tail -n 1)
+xdotool windowfocus --sync "$box" key --clearmodifiers Return
+wait_until 10 windows_titled exactly 1 Quillstead || fail "the error box did not close"
 kill -0 "$APP_PID" || fail "the tool ended"
 xdotool windowfocus --sync "$(window_id Quillstead)" key --clearmodifiers ctrl+q
 wait_for_exit 20

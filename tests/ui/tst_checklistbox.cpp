@@ -70,9 +70,6 @@ private Q_SLOTS:
             {"Space", {2}, {2}, none},
             {"+", {1}, {0, 2, 3}, {0, 1, 2, 3}},
             {"-", {0, 3}, {0, 3}, none},
-            {"code check 3", none, {3}, {3}},
-            {"code check 3", {3}, none, {3}},
-            {"code uncheck 3", none, none, none},
         };
         for (const auto& r : rows) {
             QStringList before;
@@ -107,10 +104,6 @@ private Q_SLOTS:
             QTest::keyClick(m_list.get(), Qt::Key_Plus);
         else if (gesture == QLatin1String("-"))
             QTest::keyClick(m_list.get(), Qt::Key_Minus);
-        else if (gesture == QLatin1String("code check 3"))
-            m_list->setChecked(3, true);
-        else if (gesture == QLatin1String("code uncheck 3"))
-            m_list->setChecked(3, false);
         else
             QFAIL("unknown gesture");
 
@@ -118,16 +111,33 @@ private Q_SLOTS:
         QCOMPARE(checkedLines(*m_list), checkedAfter);
     }
 
-    // A reaction that takes the mark back from inside the report: the change back is reported
-    // once more, and there it ends.
+    // Code that changes a mark runs the reaction itself: the list only says whether it changed.
+    void codeChangesAreNotReported()
+    {
+        QVERIFY(m_list->setChecked(3, true));
+        QVERIFY(!m_list->setChecked(3, true));
+        QVERIFY(m_list->setChecked(3, false));
+        QVERIFY(!m_list->setChecked(3, false));
+        QCOMPARE(m_reports, QList<int>{});
+
+        // The unreported change is remembered: the user's next toggle is a real change.
+        QVERIFY(m_list->setChecked(2, true));
+        QTest::keyClick(m_list.get(), Qt::Key_Space);
+        QCOMPARE(m_reports, QList<int>{2});
+        QCOMPARE(checkedLines(*m_list), QList<int>{});
+    }
+
+    // A reaction that takes the mark back from inside the report: "+" goes on with the next line.
     void reactionUndoingTheChange()
     {
-        connect(m_list.get(), &CheckListBox::stateChange, this, [this](int index) {
+        QList<bool> undone;
+        connect(m_list.get(), &CheckListBox::stateChange, this, [&](int index) {
             if (index % 2 == 0)
-                m_list->setChecked(index, false);
+                undone.append(m_list->setChecked(index, false));
         });
         QTest::keyClick(m_list.get(), Qt::Key_Plus);
-        QCOMPARE(m_reports, (QList<int>{0, 0, 1, 2, 2, 3}));
+        QCOMPARE(m_reports, (QList<int>{0, 1, 2, 3}));
+        QCOMPARE(undone, (QList<bool>{true, true}));
         QCOMPARE(checkedLines(*m_list), (QList<int>{1, 3}));
     }
 
@@ -142,8 +152,7 @@ private Q_SLOTS:
         QVERIFY(!m_list->isChecked(1));
 
         // The silent removal is remembered: checking again is a real change.
-        m_list->setChecked(1, true);
-        QCOMPARE(m_reports, QList<int>{1});
+        QVERIFY(m_list->setChecked(1, true));
     }
 
     void linesAreThirteenPixelsHigh()

@@ -1,5 +1,6 @@
 #include "EventLines.h"
 #include "MainWindowFixture.h"
+#include "TestFiles.h"
 #include "config/Settings.h"
 #include "platform/ProfileFile.h"
 #include "ui/CheckListBox.h"
@@ -97,6 +98,7 @@ private Q_SLOTS:
 
     void reselectionDropsEdits();
     void oneShotCheckOfAnotherSlotRefillsTheEditor();
+    void reactionErrorsReachTheCodeThatChangedTheMark();
     void plusAndMinusSetEveryMark();
 
     void periodTyping_data();
@@ -433,6 +435,34 @@ void EditorTest::oneShotCheckOfAnotherSlotRefillsTheEditor()
     QCOMPARE(field("edEventName")->text(), QStringLiteral("Being edited"));
     QVERIFY(!saveMarked());
     QVERIFY(!form()->timerList().isEnabled(6));
+}
+
+// A mark changed by code runs the reaction outside any error report: a one-shot check whose
+// reaction fails (refilling the editor from a short record) stops there, before the log. The
+// user's change of a mark is reported at the list.
+void EditorTest::reactionErrorsReachTheCodeThatChangedTheMark()
+{
+    QTemporaryDir files;
+    QStringList oneShot = savedEvent(QStringLiteral("Once"));
+    oneShot[Field::FileName] = files.filePath(QStringLiteral("missing.dat"));
+    oneShot[Field::CheckMode] = QStringLiteral("1");
+    oneShot[Field::Cycled] = QStringLiteral("0");
+    define(5, oneShot);
+    define(1, {QStringLiteral("Short"), QStringLiteral("1"), QStringLiteral("/tmp/short")});
+    form()->selectLine(1);
+    const QString outOfBounds = QStringLiteral("List index out of bounds (3)");
+    QCOMPARE(errorOf([&] { form()->setChecked(5, true); }), outOfBounds);
+    const QString log = files.filePath(QStringLiteral("events.log"));
+    field("edLogName")->setText(log);
+
+    QCOMPARE(errorOf([&] { form()->FileCheck(6); }), outOfBounds);
+    QVERIFY(!form()->isChecked(5));
+    QVERIFY(!QFile::exists(log));
+    QCOMPARE(errors(), QStringList{});
+
+    QTest::keyClick(form()->lxEventList, Qt::Key_Space);
+    QCOMPARE(errors(), QStringList{QStringLiteral("List index out of bounds (9)")});
+    errors().clear();
 }
 
 void EditorTest::plusAndMinusSetEveryMark()

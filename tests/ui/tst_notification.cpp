@@ -1,13 +1,19 @@
 #include "EventLines.h"
 #include "NullSink.h"
 
+#include "platform/ErrorReport.h"
 #include "platform/LocaleTexts.h"
+#include "platform/TimerList.h"
+#include "ui/ErrorBox.h"
 #include "ui/uSettings.h"
 #include "ui/ufrmMsg.h"
 
 #include <QApplication>
 #include <QFrame>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSoundEffect>
 #include <QStandardPaths>
@@ -32,11 +38,13 @@ private Q_SLOTS:
     void design();
     void firstNotificationShowsModally();
     void nestedNotificationAddsLineWithoutSecondLoop();
+    void closedWhileNestedWorkRunsShowsAgain();
     void linesStayNewestFirstAcrossShowings();
     void clearEndsShowingAndEmptiesList_data();
     void clearEndsShowingAndEmptiesList();
     void scrollRangeFollowsWidestLine();
     void beepPlaysBundledSound();
+    void checksGoOnBehindTheWindowAndAnErrorBox();
 
 private:
     void define(int slot, const QString& name);
@@ -200,6 +208,28 @@ void NotificationTest::nestedNotificationAddsLineWithoutSecondLoop()
     QVERIFY(!frmMsg->isVisible());
 }
 
+// A firing nested in the window's loop, after the window was closed but before its showing has
+// returned, shows the window again once it has.
+void NotificationTest::closedWhileNestedWorkRunsShowsAgain()
+{
+    define(0, QStringLiteral("First"));
+    define(7, QStringLiteral("Second"));
+    QStringList shownAgain;
+    whileShown([&] {
+        frmMsg->close();
+        Form1->MessageShow(7);
+        whileShown([&] {
+            if (QApplication::activeModalWidget() == frmMsg.get())
+                shownAgain = lines();
+            frmMsg->close();
+        });
+    });
+    Form1->MessageShow(0);
+
+    QCOMPARE(shownAgain, (QStringList{"Second", "First"}));
+    QVERIFY(!frmMsg->isVisible());
+}
+
 void NotificationTest::linesStayNewestFirstAcrossShowings()
 {
     for (int slot : {4, 1, 9}) {
@@ -293,3 +323,96 @@ void NotificationTest::beepPlaysBundledSound()
 
 QTEST_MAIN(NotificationTest)
 #include "tst_notification.moc"
+
+// The events' own timers on the real event loop: with the window open and an error box over it,
+// another event is checked, the failure that repeats opens no second box, and once the log can
+// be written again a firing adds its line to the open window.
+void NotificationTest::checksGoOnBehindTheWindowAndAnErrorBox()
+{
+    fillRecord(Form1->eventTable().record(0),
+               EventLines{.name = QStringLiteral("Notifier"),
+                          .fileName = m_dir.filePath(QStringLiteral("missing.dat")),
+                          .checkMode = QStringLiteral("1"),
+                          .period = QStringLiteral("0"),
+                          .messageBox = QStringLiteral("1")});
+    fillRecord(Form1->eventTable().record(1),
+               EventLines{.name = QStringLiteral("Other"),
+                          .fileName = m_dir.filePath(QStringLiteral("never.dat"))});
+    const QString log = m_dir.filePath(QStringLiteral("events.log"));
+    Form1->edLogName->setText(log);
+    TimerList& timers = Form1->timerList();
+    int otherChecks = 0;
+    timers.setHandler(2, [&] {
+        ++otherChecks;
+        Form1->FileCheck(2);
+    });
+    int boxes = 0;
+    setErrorPresenter([&](const QString& text) {
+        ++boxes;
+        showErrorBox(text);
+    });
+    const auto presenter = qScopeGuard([] { setErrorPresenter(nullptr); });
+
+    // Each step waits for its condition from inside whatever window is open.
+    enum
+    {
+        WindowOpen,
+        BoxOpen,
+        ChecksBehind,
+        LineBehind,
+        Closing,
+        Done
+    } step = WindowOpen;
+    QMessageBox* box = nullptr;
+    int checksBefore = 0, linesBefore = 0;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto* modal = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        switch (step) {
+        case WindowOpen:
+            if (!frmMsg->isVisible())
+                return;
+            Form1->edLogName->setText(m_dir.filePath(QStringLiteral("gone/events.log")));
+            step = BoxOpen;
+            return;
+        case BoxOpen:
+            if (!modal || modal->objectName() != QLatin1String("ErrorBox"))
+                return;
+            box = modal;
+            checksBefore = otherChecks;
+            linesBefore = frmMsg->lxMsg->count();
+            step = ChecksBehind;
+            return;
+        case ChecksBehind:
+            if (otherChecks < checksBefore + 3)
+                return;
+            Form1->edLogName->setText(log);
+            step = LineBehind;
+            return;
+        case LineBehind:
+            if (frmMsg->lxMsg->count() < linesBefore + 2)
+                return;
+            QVERIFY(QApplication::activeModalWidget() == box);
+            box->accept();
+            step = Closing;
+            return;
+        case Closing:
+            if (modal)
+                return;
+            timers.setActive(false);
+            frmMsg->close();
+            step = Done;
+            return;
+        case Done:
+            return;
+        }
+    });
+    poll.start(10);
+    Form1->setChecked(0, true);
+    Form1->setChecked(1, true);
+    timers.setInterval(2, 300);
+
+    QTRY_VERIFY_WITH_TIMEOUT(step == Done && !frmMsg->isVisible(), 30000);
+    QCOMPARE(boxes, 1);
+    QCOMPARE(lines().mid(0, 2), (QStringList{"Notifier", "Notifier"}));
+}
