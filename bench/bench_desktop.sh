@@ -2,7 +2,8 @@
 # The tool beside a minimal Qt Widgets program with one window and a tray icon, both on a private
 # Xvfb with a tray host and both started and watched by launch_watch: the time from the start to
 # the shown window (median of several starts), then the resident memory and the CPU time while
-# each sits idle, the tool with ten events armed.
+# each sits idle, the tool with ten events armed at a period of one minute, so the idle window
+# holds their checks; the CPU time and the wake-ups are those of every thread.
 # Usage: bench/bench_desktop.sh BENCH_BUILD_DIR [--idle SECONDS] [--starts N]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -21,10 +22,10 @@ source "$here/../tests/e2e/lib.sh" "$build/quillstead"
 launch=$build/bench/launch_watch
 minimal=$build/bench/minimal_tray
 
-# Ten events that start with the tool and check once a day: armed, and idle in between.
+# Ten events that start with the tool and check once a minute: armed, and idle in between.
 mkdir -p "$WORK/watched"
 for slot in 0 1 2 3 4 5 6 7 8 9; do
-    echo "$slot|Event $slot|1|$WORK/watched/slot$slot-*.csv|0||1440|0|1|"
+    echo "$slot|Event $slot|1|$WORK/watched/slot$slot-*.csv|0||1|0|1|"
 done | write_settings "$WORK/events.log"
 
 start_xvfb
@@ -50,9 +51,14 @@ stop() {
     done
     fail "$PID did not end"
 }
-# User and system time.
-cpu_ms() { echo $((($(stat_field "$1" 12) + $(stat_field "$1" 13)) * 1000 / $(getconf CLK_TCK))); }
-switches() { awk '/^voluntary_ctxt_switches:/ { print $2 }' "/proc/$1/status"; }
+# Time on a CPU of every thread there is, in milliseconds with two decimals (the scheduler's
+# count in nanoseconds: /proc/PID/stat counts in ticks of 10 ms, which an idle program never
+# fills).
+cpu_ms() {
+    cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ ns += $1 } END { printf "%.2f", ns / 1e6 }'
+}
+# Wake-ups: the voluntary context switches of every thread there is.
+switches() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches:/ { n += $2 } END { print n + 0 }'; }
 # The whole resident set, and its private (anonymous) part, which leaves out shared libraries.
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 anon_kb() { awk '/^RssAnon:/ { print $2 }' "/proc/$1/status"; }
@@ -80,7 +86,7 @@ idle_cost() {
     cpu=$(cpu_ms "$PID")
     switches=$(switches "$PID")
     sleep "$idle"
-    echo "$(rss_kb "$PID") $(anon_kb "$PID") $(($(cpu_ms "$PID") - cpu))" \
+    echo "$(rss_kb "$PID") $(anon_kb "$PID") $(calc "$(cpu_ms "$PID") - $cpu")" \
         "$(($(switches "$PID") - switches))"
     stop
 }
@@ -93,12 +99,12 @@ minimal_start=$(startup Minimal "$minimal")
 printf '  quillstead %7.1f ms\n  minimal    %7.1f ms\n  ratio      %7.2f\n' \
     "$tool_start" "$minimal_start" "$(calc "$tool_start / $minimal_start")"
 
-echo "idle for $idle s (the tool with ten events armed)"
+echo "idle for $idle s (the tool with ten events armed at one minute)"
 read -r tool_rss tool_anon tool_cpu tool_wakeups <<<"$(idle_cost Quillstead "$build/quillstead")"
 read -r min_rss min_anon min_cpu min_wakeups <<<"$(idle_cost Minimal "$minimal")"
 mb() { calc "$1 / 1024"; }
 printf '  %-10s %9s %9s %8s %8s\n' "" resident private CPU wakeups
-row() { printf '  %-10s %6.1f MB %6.1f MB %5d ms %8d\n' "$1" "$(mb "$2")" "$(mb "$3")" "$4" "$5"; }
+row() { printf '  %-10s %6.1f MB %6.1f MB %6.1f ms %7d\n' "$1" "$(mb "$2")" "$(mb "$3")" "$4" "$5"; }
 row quillstead "$tool_rss" "$tool_anon" "$tool_cpu" "$tool_wakeups"
 row minimal "$min_rss" "$min_anon" "$min_cpu" "$min_wakeups"
 printf '  ratio      %9.2f %9.2f\n' "$(calc "$tool_rss / $min_rss")" "$(calc "$tool_anon / $min_anon")"

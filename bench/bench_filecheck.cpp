@@ -5,8 +5,8 @@
 #include "Median.h"
 
 #include "model/EventTable.h"
-#include "monitor/EventEnumeration.h"
 #include "monitor/FileChecker.h"
+#include "monitor/ListingWorker.h"
 #include "monitor/Monitor.h"
 #include "platform/MediaPlayer.h"
 #include "platform/TimerList.h"
@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,6 +39,44 @@ bool isDotEntry(const char* name)
     return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
 }
 
+<<<<<<< HEAD
+// The median of runs timed calls of step, after one untimed call to warm the caches; prepare
+// runs untimed before each call.
+// The process's CPU time, every thread's, in milliseconds.
+double cpuNowMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double wallNowMs()
+{
+    return std::chrono::duration<double, std::milli>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The median of runs timings of step, after one run to warm up; wall-clock time by default.
+double medianMs(
+    int runs, const std::function<void()>& step, const std::function<void()>& prepare = [] {},
+    double (*now)() = wallNowMs)
+{
+    prepare();
+    step();
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        prepare();
+        const double start = now();
+        step();
+        times.push_back(now() - start);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+=======
+>>>>>>> main
 // A folder of count empty files, made once and reused while it holds that many.
 void ensureFolder(const std::string& folder, int count)
 {
@@ -198,6 +237,7 @@ int main(int argc, char** argv)
     MediaPlayer player;
     Monitor monitor(table, view, timers, player);
     FileChecker& checker = monitor.checker();
+    ListingWorker& worker = monitor.worker();
     view.lines[0] = QStringLiteral("Bench event");
     const std::string logName = root + "/bench.log";
     const std::string bareLogName = root + "/bare.log";
@@ -219,12 +259,13 @@ int main(int argc, char** argv)
                  QStringLiteral("1"));
         const double absence = medianMs(runs, [&] { checker.FileCheck(1); });
         bool found = false;
-        const double existence = medianMs(runs, [&] { found = anyEntryMatches(lastUpper); });
+        const double existence = medianMs(runs, [&] { found = worker.anyEntryMatches(lastUpper); });
         if (!found)
             std::fprintf(stderr, "the search missed %s\n", qPrintable(lastUpper));
         // A pattern with a letter beyond ASCII decodes and folds every name.
         const QString nonAscii = qFolder + QStringLiteral("/*.nomatch\u00e9");
-        const double nonAsciiSearch = medianMs(runs, [&] { found = anyEntryMatches(nonAscii); });
+        const double nonAsciiSearch =
+            medianMs(runs, [&] { found = worker.anyEntryMatches(nonAscii); });
         if (found)
             std::fprintf(stderr, "the search found %s\n", qPrintable(nonAscii));
         const double find = medianMs(runs, [&] { runFind(folder, AbsentPattern); });
@@ -242,6 +283,22 @@ int main(int argc, char** argv)
             runs, [&] { runFind(folder, "*", bareLogName); }, removeLogs);
         removeLogs();
 
+        // Ten existence checks that do not fire, all due at one tick, over the same folder.
+        for (int slot = 0; slot < EventTable::SlotCount; ++slot) {
+            setEvent(table.record(slot), qFolder + u'/' + QLatin1String(AbsentPattern),
+                     QStringLiteral("0"));
+            timers.setInterval(slot + 1, 0);
+            timers.setEnabled(slot + 1, true);
+        }
+        // The animation timer's one-shot firing may have stopped the list meanwhile.
+        timers.setActive(true);
+        const double tickCpu = medianMs(
+            runs, [&] { timers.tick(); }, [] {}, cpuNowMs);
+        const double bareListCpu = medianMs(
+            runs, [&] { bareListing(folder, AbsentPattern); }, [] {}, cpuNowMs);
+        for (int slot = 0; slot < EventTable::SlotCount; ++slot)
+            timers.setEnabled(slot + 1, false);
+
         printRow(size, "check, absence (walks every entry)", absence, bareList, "bare listing",
                  find);
         printRow(size, "search, existence (finds the last entry)", existence, bareList,
@@ -250,6 +307,9 @@ int main(int argc, char** argv)
                  "bare listing", find);
         printRow(size, "find -maxdepth 1 -iname", find, bareList, "bare listing");
         printRow(size, "bare listing (readdir, ASCII match)", bareList, 0, "");
+        printRow(size, "CPU: a tick of ten quiet existence checks", tickCpu, bareListCpu,
+                 "bare listing");
+        printRow(size, "CPU: bare listing", bareListCpu, 0, "");
         printRow(size, "WriteLog, one line per entry", writeLog, bareWrite, "bare writing",
                  findWriting);
         printRow(size, "find -iname '*' -fprintf, a line per entry", findWriting, bareWrite,

@@ -1,6 +1,5 @@
 #include "monitor/EventEnumeration.h"
 
-#include "monitor/Wildcard.h"
 #include "platform/RawText.h"
 
 namespace {
@@ -22,14 +21,4 @@ EventEnumeration::EventEnumeration(const QString& fileName)
 {
     for (int passed = 0; passed < 2 && m_hasEntry && isDotEntry(name()); ++passed)
         advance();
-}
-
-bool anyEntryMatches(const QString& fileName)
-{
-    const WildcardPattern pattern(patternOf(fileName));
-    for (EventEnumeration search(fileName); search.hasEntry(); search.advance()) {
-        if (pattern.matches(search.name()))
-            return true;
-    }
-    return false;
 }

@@ -23,7 +23,3 @@ private:
     FolderListing m_listing;
     bool m_hasEntry = false;
 };
-
-// Whether any entry of the enumeration over fileName passes the wildcard match against the
-// line's pattern; the walk stops at the first one that does.
-bool anyEntryMatches(const QString& fileName);

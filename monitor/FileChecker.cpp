@@ -3,8 +3,8 @@
 #include "model/EventTable.h"
 #include "model/MainView.h"
 #include "monitor/Actions.h"
-#include "monitor/EventEnumeration.h"
 #include "monitor/EventLog.h"
+#include "monitor/ListingWorker.h"
 #include "monitor/Wildcard.h"
 #include "platform/Application.h"
 #include "platform/LocaleTexts.h"
@@ -14,11 +14,13 @@
 
 #include <string>
 
-FileChecker::FileChecker(EventTable& table, MainView& view, TimerList& timers, Actions& actions)
+FileChecker::FileChecker(EventTable& table, MainView& view, TimerList& timers, Actions& actions,
+                         ListingWorker& worker)
     : m_table(table)
     , m_view(view)
     , m_timers(timers)
     , m_actions(actions)
+    , m_worker(worker)
 {
 }
 
@@ -42,7 +44,7 @@ void FileChecker::FileCheck(int n)
     if (record.line(Field::Cycled) == u"0")
         m_view.setChecked(s, false);
 
-    const bool found = anyEntryMatches(record.line(Field::FileName));
+    const bool found = m_worker.anyEntryMatches(record.line(Field::FileName));
     const bool existenceCheck = record.line(Field::CheckMode) == u"0";
     if (found != existenceCheck)
         return;
@@ -70,27 +72,33 @@ void FileChecker::WriteLog(int n)
 
     if (m_view.logName().isEmpty())
         m_view.setLogName(ApplicationTitle);
-    EventLogFile log(m_view.logName());
+    const QString logName = m_view.logName();
 
-    if (record.line(Field::CheckMode) == u"1") {
-        std::string line = prefix + ",Not found ";
-        appendLogField(line, patternOf(record.line(Field::FileName)));
-        log.writeLine(line);
-    } else {
-        // No message runs during the walk, so the line read once serves every entry.
-        const QString fileName = record.line(Field::FileName);
-        const WildcardPattern pattern(patternOf(fileName));
+    // Everything the walk needs is read here, before the job: no message runs until it ends.
+    const QString fileName = record.line(Field::FileName);
+    const bool absenceForm = record.line(Field::CheckMode) == u"1";
+    const WildcardPattern pattern(patternOf(fileName));
+    const std::uint64_t span = currentListingSpan();
+    m_worker.run([&] {
+        EventLogFile log(logName);
         std::string line;
-        for (EventEnumeration search(fileName); search.hasEntry(); search.advance()) {
-            if (!pattern.matches(search.name()))
-                continue;
-            line.assign(prefix);
-            line += ',';
-            appendLogField(line, search.name());
+        if (absenceForm) {
+            line = prefix + ",Not found ";
+            appendLogField(line, patternOf(fileName));
             log.writeLine(line);
+        } else {
+            m_worker.walk(fileName, span, [&](std::string_view name) {
+                if (pattern.matches(name)) {
+                    line.assign(prefix);
+                    line += ',';
+                    appendLogField(line, name);
+                    log.writeLine(line);
+                }
+                return true;
+            });
         }
-    }
-    log.close();
+        log.close();
+    });
 }
 
 void FileChecker::AnimAteTimerTimer()

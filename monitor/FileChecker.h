@@ -2,14 +2,17 @@
 
 class Actions;
 class EventTable;
+class ListingWorker;
 class MainView;
 class TimerList;
 
-// One check of one event, its firing, the event log and the end of the tray animation.
+// One check of one event, its firing, the event log and the end of the tray animation. The
+// searches and the log's writes run on the monitor's listing worker while this thread waits.
 class FileChecker
 {
 public:
-    FileChecker(EventTable& table, MainView& view, TimerList& timers, Actions& actions);
+    FileChecker(EventTable& table, MainView& view, TimerList& timers, Actions& actions,
+                ListingWorker& worker);
 
     // Lets the next check start the tray animation; set at start-up and when an animation ends.
     bool AnimationArmed = true;
@@ -25,4 +28,6 @@ private:
     MainView& m_view;
     TimerList& m_timers;
     Actions& m_actions;
+    // Where the searches and the log's writes run.
+    ListingWorker& m_worker;
 };

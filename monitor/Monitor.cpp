@@ -11,7 +11,7 @@ constexpr int AnimationMs = 1000;
 Monitor::Monitor(EventTable& table, MainView& view, TimerList& timers, MediaPlayer& player)
     : m_timers(timers)
     , m_actions(table, view, player)
-    , m_checker(table, view, timers, m_actions)
+    , m_checker(table, view, timers, m_actions, m_worker)
     , m_scheduler(table, view, timers, player, m_checker)
 {
     for (int n = 1; n <= EventTable::SlotCount; ++n)

@@ -2,6 +2,7 @@
 
 #include "monitor/Actions.h"
 #include "monitor/FileChecker.h"
+#include "monitor/ListingWorker.h"
 #include "monitor/Scheduler.h"
 
 class EventTable;
@@ -20,6 +21,7 @@ public:
 
     Actions& actions() { return m_actions; }
     FileChecker& checker() { return m_checker; }
+    ListingWorker& worker() { return m_worker; }
     Scheduler& scheduler() { return m_scheduler; }
 
     // The start-up pass reads every record, so while the settings are being read a firing of the
@@ -31,6 +33,8 @@ public:
 
 private:
     TimerList& m_timers;
+    // The thread of every search and of the log's writes (see ListingWorker): one per monitor.
+    ListingWorker m_worker;
     Actions m_actions;
     FileChecker m_checker;
     Scheduler m_scheduler;

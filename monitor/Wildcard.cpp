@@ -2,6 +2,8 @@
 
 #include "platform/RawText.h"
 
+#include <algorithm>
+
 namespace {
 char asciiUpper(char c)
 {
@@ -72,10 +74,29 @@ WildcardPattern::WildcardPattern(const QString& pattern)
         }
         m_asciiUpper += asciiUpper(char(c.unicode()));
     }
+    const qsizetype star = pattern.lastIndexOf(u'*');
+    const QStringView tail = QStringView(pattern).mid(star + 1);
+    if (star >= 0 && !tail.contains(u'?') &&
+        std::all_of(tail.begin(), tail.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        for (const QChar c : tail)
+            m_asciiTail += asciiUpper(char(c.unicode()));
+    }
 }
 
 bool WildcardPattern::matches(std::string_view name) const
 {
+    // The last bytes, when ASCII, are the last characters, and they fold as ASCII does.
+    if (!m_asciiTail.empty()) {
+        if (name.size() < m_asciiTail.size())
+            return false;
+        const std::string_view end = name.substr(name.size() - m_asciiTail.size());
+        if (isAscii(end)) {
+            for (std::size_t i = 0; i < end.size(); ++i) {
+                if (asciiUpper(end[i]) != m_asciiTail[i])
+                    return false;
+            }
+        }
+    }
     if (m_asciiPattern && isAscii(name)) {
         const std::string& pattern = m_asciiUpper;
         return wildcardWalk(

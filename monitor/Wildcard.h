@@ -21,6 +21,9 @@ private:
     // Set when the pattern is ASCII; ASCII names are then compared as bytes, without decoding.
     bool m_asciiPattern = true;
     std::string m_asciiUpper;
+    // The pattern's literal ASCII text after its last "*", upper-cased: a name whose last bytes
+    // are ASCII and differ from it cannot match, which settles most names of a big folder early.
+    std::string m_asciiTail;
     // The pattern folded, one character to an element; "*" and "?" stand for themselves.
     std::u32string m_folded;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Application.h"
+
 #include <QString>
 
 #include <exception>
@@ -17,10 +19,15 @@ void reportError(const std::exception& error);
 using ErrorPresenter = std::function<void(const QString& text)>;
 void setErrorPresenter(ErrorPresenter presenter);
 
-// Runs a handler and reports whatever escapes it; returns false when something did.
+// Runs a handler and reports whatever escapes it; returns false when something did. While the
+// handlers are held (a search is running), the handler is held too and runs later.
 template <typename Handler>
 bool catchAndReport(Handler&& handler)
 {
+    if (handlersHeld()) {
+        holdHandler(std::function<void()>(std::forward<Handler>(handler)));
+        return true;
+    }
     try {
         handler();
         return true;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 TimerList::TimerList(Clock* clock, QObject* parent)
     : QObject(parent)
@@ -139,6 +140,20 @@ void TimerList::tick()
 {
     if (!m_active)
         return;
+    // A search is running: the tick comes once the search is over, as it would have had the
+    // search held the thread.
+    if (handlersHeld()) {
+        // Once: a tick that comes first makes the held one needless.
+        if (!std::exchange(m_tickHeld, true))
+            holdHandler(
+                [this] {
+                    if (m_tickHeld)
+                        tick();
+                },
+                this);
+        return;
+    }
+    m_tickHeld = false;
     // Every message pass of a handler lets the next tick in, and a tick slower than the spacing
     // would nest one more inside the last without end. So a tick from a pass inside a tick that
     // came from a pass at the same loop level waits for it; ticks inside a modal window that a
@@ -154,6 +169,7 @@ void TimerList::tick()
             schedule();
     });
 
+    const ListingSpan span;
     const qint64 now = m_clock->nowMs();
     m_lastTick = now;
     m_spacingFrom = now;

@@ -89,6 +89,8 @@ private:
     // The next tick comes at most MaxSpacing after this: the last tick, or the moment the list
     // woke up again after sleeping.
     qint64 m_spacingFrom = 0;
+    // A tick that fell due while a search ran waits for its end, once.
+    bool m_tickHeld = false;
     // The loop depth of the innermost running tick that started in a message pass, or -1.
     int m_passTickLevel = -1;
     std::size_t m_firstOfNextTick = 0;

@@ -213,8 +213,11 @@ void TForm1::buildMenus()
     sbStopPlay->setShortcutTip(stopPlay->shortcut());
     bind(file->addAction(tr("&Save")), QStringLiteral("mn1Save"), &TForm1::sbSaveClick);
     file->addSeparator();
-    bind(file->addAction(tr("E&xit")), QStringLiteral("mn1Exit"), &TForm1::mn1ExitClick)
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // Exit is never held behind a running search, so it is not bound through the report.
+    QAction* exit = file->addAction(tr("E&xit"));
+    exit->setObjectName(QStringLiteral("mn1Exit"));
+    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(exit, &QAction::triggered, this, &TForm1::mn1ExitClick);
     bind(mn1->addAction(tr("&Hide")), QStringLiteral("mn1Hide"), &TForm1::mn1HideClick);
     bind(mn1->addAction(tr("&About")), QStringLiteral("mn1About"), &TForm1::mn1AboutClick);
 
@@ -243,7 +246,9 @@ void TForm1::buildTray()
     pm2->addSeparator()->setObjectName(QStringLiteral("N2"));
     addItem("pm2About", tr("&About"), &TForm1::mn1AboutClick);
     pm2->addSeparator()->setObjectName(QStringLiteral("N4"));
-    addItem("pm2Exit", tr("E&xit"), &TForm1::mn1ExitClick);
+    QAction* exit = pm2->addAction(tr("E&xit"));
+    exit->setObjectName(QStringLiteral("pm2Exit"));
+    connect(exit, &QAction::triggered, this, &TForm1::mn1ExitClick);
 
     RxTray = new TrayIcon(this);
     RxTray->setContextMenu(pm2);
@@ -295,18 +300,18 @@ void TForm1::StartTimerTimer()
     m_monitor.StartTimerTimer();
 }
 
-// exit() rather than quit(): quit() would first ask every window to close, and a window may
-// refuse.
+// The event loop ends by exit() rather than quit(): quit() would first ask every window to close,
+// and a window may refuse. It raises nothing, so it runs even while a search holds the handlers.
 void TForm1::mn1ExitClick()
 {
     m_timerList.setActive(false);
-    QCoreApplication::exit(0);
+    endProgram(0);
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
     event->accept();
-    QCoreApplication::exit(0);
+    endProgram(0);
 }
 
 // ---- MainView ----

@@ -12,7 +12,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/fsuid.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -277,7 +276,9 @@ void EventLogTest::failuresCloseEverything()
         QSKIP("no /dev/full here");
     Rig rig;
     rig.create({"w/a.txt", "w/b.txt"});
-    // Permissions do not bind the superuser: as root the write runs with nobody's file rights.
+    // Permissions do not bind the superuser: as root the write runs with nobody's rights. The
+    // write runs on the listing worker, so every thread's rights change (seteuid reaches them
+    // all; setfsuid would reach only this one).
     const bool asNobody = logName == "readonly.log" && ::geteuid() == 0;
     if (logName == "readonly.log") {
         writeAll(rig.path(logName), "old\r\n");
@@ -290,10 +291,10 @@ void EventLogTest::failuresCloseEverything()
 
     const int before = openDescriptors();
     if (asNobody)
-        ::setfsuid(65534);
+        QCOMPARE(::seteuid(65534), 0);
     const QString error = errorOf([&] { rig.monitor.checker().WriteLog(1); });
     if (asNobody)
-        ::setfsuid(0);
+        QCOMPARE(::seteuid(0), 0);
     QCOMPARE(error, message);
     QCOMPARE(openDescriptors(), before);
 }

@@ -1,5 +1,7 @@
 #include "MonitorRig.h"
 
+#include "platform/ErrorReport.h"
+
 #include <QDir>
 #include <QTest>
 #include <QTimer>
@@ -206,7 +208,8 @@ void FileCheckTest::logFailureSkipsTheRestOfTheFiring()
     rig.setEvent(0, rig.path("a.txt"), "0");
     rig.table.record(0).setLine(Field::MessageBox, "1");
     bool passRan = false;
-    QTimer::singleShot(0, [&] { passRan = true; });
+    // A handler of the tool, as everything posted to the tool is: it waits out the searches.
+    QTimer::singleShot(0, [&] { catchAndReport([&] { passRan = true; }); });
 
     const QString error = errorOf([&] { rig.monitor.checker().FileCheck(1); });
     QCOMPARE(error, logIsFolder ? QString("File access denied") : QString());
@@ -223,8 +226,10 @@ void FileCheckTest::nestedWorkInTheMessagePass()
     rig.setEvent(0, rig.path("a.txt"), "0");
     rig.setEvent(1, rig.path("gone.txt"), "1");
     QTimer::singleShot(0, [&] {
-        rig.monitor.checker().FileCheck(2);
-        rig.table.record(0).clear();
+        catchAndReport([&] {
+            rig.monitor.checker().FileCheck(2);
+            rig.table.record(0).clear();
+        });
     });
 
     QCOMPARE(errorOf([&] { rig.monitor.checker().FileCheck(1); }), "List index out of bounds (8)");

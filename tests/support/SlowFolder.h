@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+// A folder served over FUSE by tests/slowfs.py whose listing takes delayMs in all, or never
+// comes (hang), as a share over a slow or dead link. Counts the listings started in it.
+class SlowFolder
+{
+public:
+    SlowFolder(int entries, int delayMs, bool hang = false)
+    {
+        QStringList arguments{
+            QStringLiteral(SLOWFS_SCRIPT), path(),
+            QStringLiteral("--entries"),   QString::number(entries),
+            QStringLiteral("--delay-ms"),  QString::number(delayMs),
+            QStringLiteral("--count"),     m_dir.filePath(QStringLiteral("count"))};
+        if (hang)
+            arguments << QStringLiteral("--hang");
+        QDir().mkpath(path());
+        m_server.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_server.start(QStringLiteral("/usr/bin/python3"), arguments);
+        const QDeadlineTimer deadline(20000);
+        while (!isMounted() && !deadline.hasExpired() && m_server.state() != QProcess::NotRunning)
+            QThread::msleep(20);
+    }
+
+    ~SlowFolder()
+    {
+        QProcess::execute(QStringLiteral("fusermount3"),
+                          {QStringLiteral("-u"), QStringLiteral("-z"), path()});
+        if (!m_server.waitForFinished(5000)) {
+            m_server.kill();
+            m_server.waitForFinished();
+        }
+    }
+
+    static bool available() { return QFile::exists(QStringLiteral("/dev/fuse")); }
+
+    QString path() const { return m_dir.filePath(QStringLiteral("share")); }
+
+    bool isMounted() const
+    {
+        QFile mounts(QStringLiteral("/proc/self/mounts"));
+        return mounts.open(QIODevice::ReadOnly) &&
+               mounts.readAll().contains(' ' + path().toLocal8Bit() + ' ');
+    }
+
+    // How many listings have been started in the folder.
+    int listings() const
+    {
+        QFile count(m_dir.filePath(QStringLiteral("count")));
+        return count.open(QIODevice::ReadOnly) ? int(count.readAll().count('\n')) : 0;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_server;
+};
