@@ -1,5 +1,5 @@
 #include "FileSizeLimit.h"
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 #include "TestFiles.h"
 #include "model/Error.h"
 #include "platform/ProfileFile.h"
@@ -320,7 +320,7 @@ private Q_SLOTS:
     void notRegularFiles()
     {
         QFETCH(QString, kind);
-        QVERIFY(makeSpecialFile(kind, path()));
+        QVERIFY(makeNonRegularFile(kind, path()));
         QCOMPARE(ProfileFile(path()).readString("S", "Key", "absent"), QByteArray("absent"));
         QCOMPARE(errorOf([&] { writeOnce(path(), "S", "Key", "v"); }),
                  QStringLiteral("Unable to write to Quillstead.ini"));

@@ -1,6 +1,6 @@
 #include "FakeView.h"
 #include "FileSizeLimit.h"
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 #include "TestFiles.h"
 #include "config/Settings.h"
 #include "model/EventTable.h"
@@ -462,7 +462,7 @@ private Q_SLOTS:
     // claims no slot it did not ask for, and it refuses to write through the FIFO.
     void fifoReadsAsAbsentAndIsNeverWritten()
     {
-        QVERIFY(makeSpecialFile(QStringLiteral("fifo"), Settings::fileName()));
+        QVERIFY(makeNonRegularFile(QStringLiteral("fifo"), Settings::fileName()));
         m_settings.LoadIni(false);
         QCOMPARE(m_view.log, QString());
         for (int slot = 0; slot < EventTable::SlotCount; ++slot)

@@ -1,4 +1,4 @@
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 #include "TestFiles.h"
 #include "monitor/EventLog.h"
 #include "platform/TextFile.h"
@@ -209,7 +209,7 @@ void TextFileTest::refusesUnreadableFile()
             return;
         }
     } else if (kind != QLatin1String("missing")) {
-        QVERIFY(makeSpecialFile(kind, name));
+        QVERIFY(makeNonRegularFile(kind, name));
     }
 
     QCOMPARE(errorOf([&] { TextFileLines{name}; }), message);

@@ -13,7 +13,7 @@
 
 // Makes at path a file that is not a regular file: "fifo" (a plain open waits for a writer),
 // "socket", or "zero" (a link to /dev/zero, which never ends). False when it cannot be made.
-inline bool makeSpecialFile(const QString& kind, const QString& name)
+inline bool makeNonRegularFile(const QString& kind, const QString& name)
 {
     const QByteArray path = QFile::encodeName(name);
     if (kind == QLatin1String("fifo"))
