@@ -4,6 +4,7 @@
 #include "platform/GraphicalSession.h"
 #include "platform/SingleInstance.h"
 #include "ui/ErrorBox.h"
+#include "ui/Translations.h"
 #include "ui/TrayIcon.h"
 #include "ui/WindowActivation.h"
 #include "ui/uSettings.h"
@@ -97,6 +98,7 @@ int main(int argc, char* argv[])
     args.push_back(nullptr);
 
     QApplication application(count, args.data());
+    installTranslators(application);
     // A launcher's Wayland token is for this start's window; on X11 nothing takes it, and the
     // commands the tool starts must not inherit it. (Qt's X11 platform removes the startup id.)
     if (!QGuiApplication::platformName().startsWith(u"wayland"))

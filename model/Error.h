@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 
 #include <exception>
@@ -26,5 +27,5 @@ private:
 // An index outside a list, the event slots or the timer handles.
 inline Error listIndexError(int index)
 {
-    return Error(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return Error(QCoreApplication::translate("Error", "List index out of bounds (%1)").arg(index));
 }

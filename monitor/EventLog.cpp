@@ -3,6 +3,8 @@
 #include "model/Error.h"
 #include "platform/RawText.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cerrno>
 
@@ -66,20 +68,20 @@ QString ioErrorMessage(int code)
     switch (code) {
     case ENOENT:
     case ENOTDIR:
-        return QStringLiteral("Invalid filename");
+        return QCoreApplication::translate("EventLog", "Invalid filename");
     case EMFILE:
     case ENFILE:
-        return QStringLiteral("Too many open files");
+        return QCoreApplication::translate("EventLog", "Too many open files");
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
-        return QStringLiteral("File access denied");
+        return QCoreApplication::translate("EventLog", "File access denied");
     case ENOSPC:
     case EDQUOT:
-        return QStringLiteral("Disk full");
+        return QCoreApplication::translate("EventLog", "Disk full");
     default:
-        return QStringLiteral("I/O error %1").arg(code);
+        return QCoreApplication::translate("EventLog", "I/O error %1").arg(code);
     }
 }
 

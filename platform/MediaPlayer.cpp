@@ -5,6 +5,7 @@
 
 #include <QAudioDevice>
 #include <QAudioOutput>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QMediaDevices>
 #include <QMediaPlayer>
@@ -44,12 +45,16 @@ bool MediaPlayer::open()
     close();
     const int fd = ::open(toRaw(m_fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0 && (errno == ENOENT || errno == ENOTDIR))
-        throw Error(QStringLiteral("The sound file \"%1\" does not exist").arg(m_fileName));
+        throw Error(
+            QCoreApplication::translate("MediaPlayer", "The sound file \"%1\" does not exist")
+                .arg(m_fileName));
     struct stat status;
     if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         if (fd >= 0)
             ::close(fd);
-        throw Error(QStringLiteral("The sound file \"%1\" cannot be read").arg(m_fileName));
+        throw Error(
+            QCoreApplication::translate("MediaPlayer", "The sound file \"%1\" cannot be read")
+                .arg(m_fileName));
     }
     m_fd = fd;
 
@@ -75,7 +80,7 @@ bool MediaPlayer::open()
 void MediaPlayer::play()
 {
     if (!m_open)
-        throw Error(QStringLiteral("No sound is open"));
+        throw Error(QCoreApplication::translate("MediaPlayer", "No sound is open"));
     m_player->setPosition(0);
     m_player->play();
 }
@@ -165,9 +170,10 @@ QString MediaPlayer::load(const QUrl& source, quint64 generation)
     default:
         return {};
     }
-    return error.isEmpty()
-               ? QStringLiteral("The sound file \"%1\" cannot be played").arg(m_fileName)
-               : error;
+    return error.isEmpty() ? QCoreApplication::translate("MediaPlayer",
+                                                         "The sound file \"%1\" cannot be played")
+                                 .arg(m_fileName)
+                           : error;
 }
 
 void MediaPlayer::closeAfterLateError()

@@ -3,6 +3,7 @@
 #include "model/Error.h"
 #include "platform/TextFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -81,7 +82,8 @@ QByteArray spellingOf(const QByteArray& text)
 
 Error unableToWrite(const QString& path)
 {
-    return Error(QStringLiteral("Unable to write to %1").arg(QFileInfo(path).fileName()));
+    return Error(QCoreApplication::translate("ProfileFile", "Unable to write to %1")
+                     .arg(QFileInfo(path).fileName()));
 }
 
 bool writeAll(int fd, const QByteArray& bytes)

@@ -2,6 +2,7 @@
 
 #include "model/Error.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
@@ -40,7 +41,7 @@ bool endsText(char c)
 TextFileLines::TextFileLines(const QString& fileName, const Visitor& visit, qsizetype blockSize)
 {
     const auto cannotOpen = [&fileName] {
-        return Error(QStringLiteral("Cannot open file %1").arg(fileName));
+        return Error(QCoreApplication::translate("TextFile", "Cannot open file %1").arg(fileName));
     };
     // Only a regular file is read: a FIFO would block the window and a device may never end.
     m_fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

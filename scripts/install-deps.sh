@@ -4,13 +4,14 @@
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config clang-format qt6-base-dev qt6-multimedia-dev libxcb1-dev
-       qt6-svg-dev)
-runtime=(gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-alsa
+       qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools)
+runtime=(qt6-translations-l10n gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-alsa
          gstreamer1.0-pulseaudio)
 testing=(xvfb xauth xdotool x11-utils imagemagick trayer fonts-dejavu-core fuse3 python3-fusepy
          pulseaudio pulseaudio-utils sox desktop-file-utils clang libclang-rt-14-dev
          procps dpkg-dev file debootstrap openbox tint2 xfwm4 weston xwayland qt6-wayland
-         lintian appstream devscripts dbus-daemon dbus-bin python3-gi inotify-tools)
+         lintian appstream devscripts dbus-daemon dbus-bin python3-gi inotify-tools
+         at-spi2-core python3-pyatspi gir1.2-atspi-2.0)
 
 packages=("${build[@]}" "${runtime[@]}")
 [ "${1:-}" = "--runtime-only" ] || packages+=("${testing[@]}")

@@ -25,6 +25,14 @@ void CheckListBox::addLine(const QString& text)
     line->setData(ReportedMarkRole, false);
     line->setSizeHint(QSize(0, LineHeight));
     addItem(line);
+    nameForScreenReaders(line);
+}
+
+// An empty line would be read as nothing at all; it is read as the empty slot it is.
+void CheckListBox::nameForScreenReaders(QListWidgetItem* line)
+{
+    line->setData(Qt::AccessibleTextRole,
+                  line->text().isEmpty() ? tr("Empty slot %1").arg(row(line) + 1) : QVariant());
 }
 
 void CheckListBox::setLineText(int index, const QString& text)
@@ -34,6 +42,7 @@ void CheckListBox::setLineText(int index, const QString& text)
     line->setCheckState(Qt::Unchecked);
     line->setData(ReportedMarkRole, false);
     line->setText(text);
+    nameForScreenReaders(line);
 }
 
 bool CheckListBox::isChecked(int index) const
@@ -74,7 +83,12 @@ void CheckListBox::setAllChecked(bool checked)
 
 void CheckListBox::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Plus) {
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        // The keyboard's other way to the context menu, beside the Menu key Qt already knows.
+        const QListWidgetItem* line = currentItem();
+        Q_EMIT customContextMenuRequested(line ? visualItemRect(line).center()
+                                               : viewport()->rect().center());
+    } else if (event->key() == Qt::Key_Plus) {
         setAllChecked(true);
     } else if (event->key() == Qt::Key_Minus) {
         setAllChecked(false);

@@ -6,7 +6,8 @@
 // click on the box, Space on the selected line, "+" and "-" for all lines) is reported once
 // through stateChange. A change by code is not reported: setChecked says whether the mark
 // changed, and the caller runs the reaction itself, so that its errors reach that caller.
-// Setting a line's text removes its mark silently.
+// Setting a line's text removes its mark silently. Shift+F10, like the Menu key, asks for the
+// context menu of the current line.
 class CheckListBox : public QListWidget
 {
     Q_OBJECT
@@ -30,6 +31,7 @@ protected:
 private:
     void onItemChanged(QListWidgetItem* item);
     void setAllChecked(bool checked);
+    void nameForScreenReaders(QListWidgetItem* line);
 
     bool m_silent = false;
 };

@@ -3,6 +3,7 @@
 #include "ui/OneLineValidator.h"
 
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QStyle>
 #include <QToolButton>
 
@@ -14,7 +15,11 @@ EditButton::EditButton(const QPixmap& picture, QWidget* parent)
     m_button->setIconSize(picture.size());
     m_button->setFocusPolicy(Qt::NoFocus);
     m_button->setCursor(Qt::ArrowCursor);
-    m_button->setAccessibleName(QStringLiteral("Select file"));
+    m_button->setAccessibleName(tr("Select file"));
+    // The button takes no focus; Alt+Down in the field is the keyboard's way to it.
+    m_button->setToolTip(
+        tr("Select file (%1)")
+            .arg(QKeySequence(Qt::ALT | Qt::Key_Down).toString(QKeySequence::NativeText)));
     setTextMargins(0, 0, ButtonWidth, 0);
     setValidator(new OneLineValidator(this));
     connect(m_button, &QToolButton::clicked, this, &EditButton::buttonClick);

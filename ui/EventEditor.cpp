@@ -54,7 +54,7 @@ QString flag(bool checked)
 EventEditor::EventEditor(QWidget* parent)
     : QFrame(parent)
 {
-    placed(this, QStringLiteral("Panel1"), QStringLiteral("Event editor"), QRect(232, 4, 293, 273));
+    placed(this, QStringLiteral("Panel1"), tr("Event editor"), QRect(232, 4, 293, 273));
     setPanelEdge(this, QFrame::Box, QFrame::Sunken);
 
     const auto changed = reporting(this, &EventEditor::edEventNameChange);
@@ -72,49 +72,49 @@ EventEditor::EventEditor(QWidget* parent)
         return field;
     };
 
-    addLabel(QStringLiteral("RxLabel7"), QStringLiteral("Event name"), this, QRect(8, 16, 70, 13));
-    edEventName = placed(new QLineEdit(this), QStringLiteral("edEventName"),
-                         QStringLiteral("Event name"), QRect(80, 12, 201, 21));
+    edEventName = placed(new QLineEdit(this), QStringLiteral("edEventName"), tr("Event name"),
+                         QRect(80, 12, 201, 21));
+    addLabel(QStringLiteral("RxLabel7"), tr("Event &name"), this, QRect(8, 16, 70, 13))
+        ->setBuddy(edEventName);
     edEventName->setValidator(new OneLineValidator(edEventName));
     connect(edEventName, &QLineEdit::textChanged, this, changed);
-    cbAutoStart = checkBox(QStringLiteral("cbAutoStart"), QStringLiteral("Autostart"),
-                           QRect(80, 40, 101, 21));
-    cbCycled =
-        checkBox(QStringLiteral("cbCycled"), QStringLiteral("Cycle"), QRect(184, 40, 101, 21));
+    cbAutoStart = checkBox(QStringLiteral("cbAutoStart"), tr("A&utostart"), QRect(80, 40, 101, 21));
+    cbCycled = checkBox(QStringLiteral("cbCycled"), tr("C&ycle"), QRect(184, 40, 101, 21));
 
-    addLabel(QStringLiteral("RxLabel3"), QStringLiteral("Filename"), this, QRect(8, 72, 70, 13));
-    edFileName = picker(QStringLiteral("edFileName"), QStringLiteral("Filename"),
-                        QRect(80, 68, 201, 21), &EventEditor::edFileNameButtonClick);
-    rbFileExists = placed(
-        new RadioGroup(QStringLiteral("Checking"),
-                       {QStringLiteral("file existence"), QStringLiteral("file absence")}, this),
-        QStringLiteral("rbFileExists"), QStringLiteral("Checking"), QRect(80, 92, 201, 35));
+    edFileName = picker(QStringLiteral("edFileName"), tr("Filename"), QRect(80, 68, 201, 21),
+                        &EventEditor::edFileNameButtonClick);
+    addLabel(QStringLiteral("RxLabel3"), tr("F&ilename"), this, QRect(8, 72, 70, 13))
+        ->setBuddy(edFileName);
+    rbFileExists =
+        placed(new RadioGroup(tr("Checking"), {tr("file &existence"), tr("file a&bsence")}, this),
+               QStringLiteral("rbFileExists"), tr("Checking"), QRect(80, 92, 201, 35));
     rbFileExists->setItemIndex(0);
     connect(rbFileExists, &RadioGroup::click, this, changed);
 
-    addLabel(QStringLiteral("RxLabel4"), QStringLiteral("Period (m.)"), this,
-             QRect(8, 140, 70, 13));
-    edPeriod = placed(new SpinEdit(this), QStringLiteral("edPeriod"), QStringLiteral("Period (m.)"),
+    edPeriod = placed(new SpinEdit(this), QStringLiteral("edPeriod"), tr("Period (m.)"),
                       QRect(80, 136, 65, 21));
+    addLabel(QStringLiteral("RxLabel4"), tr("Perio&d (m.)"), this, QRect(8, 140, 70, 13))
+        ->setBuddy(edPeriod);
     edPeriod->setAlignment(Qt::AlignCenter);
     connect(edPeriod, &QLineEdit::textChanged, this, changed);
-    cbMessageBox = checkBox(QStringLiteral("cbMessageBox"), QStringLiteral("Message box"),
-                            QRect(184, 136, 101, 21));
+    cbMessageBox =
+        checkBox(QStringLiteral("cbMessageBox"), tr("&Message box"), QRect(184, 136, 101, 21));
 
-    addLabel(QStringLiteral("RxLabel1"), QStringLiteral("Play"), this, QRect(8, 172, 70, 13));
-    edPlayName = picker(QStringLiteral("edPlayName"), QStringLiteral("Play"),
-                        QRect(80, 168, 201, 21), &EventEditor::edPlayNameButtonClick);
-    addLabel(QStringLiteral("RxLabel5"), QStringLiteral("Execute"), this, QRect(8, 204, 70, 13));
-    edAction = picker(QStringLiteral("edAction"), QStringLiteral("Execute"),
-                      QRect(80, 200, 201, 21), &EventEditor::edActionButtonClick);
+    edPlayName = picker(QStringLiteral("edPlayName"), tr("Play"), QRect(80, 168, 201, 21),
+                        &EventEditor::edPlayNameButtonClick);
+    addLabel(QStringLiteral("RxLabel1"), tr("&Play"), this, QRect(8, 172, 70, 13))
+        ->setBuddy(edPlayName);
+    edAction = picker(QStringLiteral("edAction"), tr("Execute"), QRect(80, 200, 201, 21),
+                      &EventEditor::edActionButtonClick);
+    addLabel(QStringLiteral("RxLabel5"), tr("Execu&te"), this, QRect(8, 204, 70, 13))
+        ->setBuddy(edAction);
 
-    addLabel(QStringLiteral("RxLabel2"), QStringLiteral("Latest check"), this,
-             QRect(8, 244, 74, 13));
+    addLabel(QStringLiteral("RxLabel2"), tr("Latest check"), this, QRect(8, 244, 74, 13));
     lbLastCheck = addLabel(QStringLiteral("lbLastCheck"), QString(), this, QRect(84, 244, 73, 13));
-    lbLastCheck->setAccessibleName(QStringLiteral("Latest check time"));
+    lbLastCheck->setAccessibleName(tr("Latest check time"));
 
-    sbSave = placed(new FlatButton(QStringLiteral("&Save"), diskettePicture(), 8, this),
-                    QStringLiteral("sbSave"), QStringLiteral("Save"), QRect(212, 236, 69, 25));
+    sbSave = placed(new FlatButton(tr("&Save"), diskettePicture(), 8, this),
+                    QStringLiteral("sbSave"), tr("Save"), QRect(212, 236, 69, 25));
     connect(sbSave, &QAbstractButton::clicked, this, &EventEditor::saveClicked);
 }
 
@@ -247,7 +247,7 @@ void EventEditor::setLastCheckCaption(const QString& text)
 FileDialog* EventEditor::saveDialog()
 {
     if (!SaveDlg1) {
-        SaveDlg1 = new FileDialog(this, QStringLiteral("Select file"));
+        SaveDlg1 = new FileDialog(this, tr("Select file"));
         SaveDlg1->setObjectName(QStringLiteral("SaveDlg1"));
         SaveDlg1->setAcceptMode(QFileDialog::AcceptSave);
         SaveDlg1->setFileMode(QFileDialog::AnyFile);
@@ -255,8 +255,9 @@ FileDialog* EventEditor::saveDialog()
                              QFileDialog::HideNameFilterDetails);
         SaveDlg1->setPathMustExist(true);
         // With the details hidden, the text before the last pattern group is what the list shows.
-        SaveDlg1->setNameFilters({QStringLiteral("Any files/dirs (*) (*)"),
-                                  QStringLiteral("Any files with extensions (*.*) (*.*)")});
+        SaveDlg1->setNameFilters(
+            {tr("Any files/dirs (*)") + QStringLiteral(" (*)"),
+             tr("Any files with extensions (*.*)") + QStringLiteral(" (*.*)")});
     }
     return SaveDlg1;
 }
@@ -264,7 +265,7 @@ FileDialog* EventEditor::saveDialog()
 FileDialog* EventEditor::openDialog()
 {
     if (!OpDlg1) {
-        OpDlg1 = new FileDialog(this, QStringLiteral("Select file"));
+        OpDlg1 = new FileDialog(this, tr("Select file"));
         OpDlg1->setObjectName(QStringLiteral("OpDlg1"));
         OpDlg1->setAcceptMode(QFileDialog::AcceptOpen);
         // The chosen file need not exist.

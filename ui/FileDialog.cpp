@@ -27,7 +27,7 @@ void FileDialog::accept()
         const QFileInfo chosen(files.first());
         if (!chosen.isDir() && !chosen.absoluteDir().exists()) {
             QMessageBox::warning(this, windowTitle(),
-                                 QStringLiteral("The folder %1 does not exist.")
+                                 tr("The folder %1 does not exist.")
                                      .arg(QDir::toNativeSeparators(chosen.absolutePath())));
             return;
         }

@@ -1,5 +1,7 @@
 #include "ui/FlatButton.h"
 
+#include "ui/Placement.h"
+
 #include <QPainter>
 #include <QStyle>
 #include <qdrawutil.h>
@@ -12,6 +14,14 @@ FlatButton::FlatButton(const QString& text, const QPixmap& picture, int spacing,
     setText(text);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
+    if (const QKeySequence mnemonic = QKeySequence::mnemonic(text); !mnemonic.isEmpty())
+        setShortcutTip(mnemonic);
+}
+
+void FlatButton::setShortcutTip(const QKeySequence& keys)
+{
+    setToolTip(QStringLiteral("%1 (%2)").arg(withoutMnemonic(text()),
+                                             keys.toString(QKeySequence::NativeText)));
 }
 
 QSize FlatButton::sizeHint() const

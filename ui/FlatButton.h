@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QKeySequence>
 #include <QPixmap>
 
 // A flat button that takes no focus: no edge at rest, a raised edge under the mouse, a lowered
@@ -14,6 +15,10 @@ public:
     FlatButton(const QString& text, const QPixmap& picture, int spacing, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
+
+    // Names the keyboard's way to the button in its tooltip: "Save (Alt+S)". A caption with a
+    // mnemonic names its own.
+    void setShortcutTip(const QKeySequence& keys);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -4,13 +4,27 @@
 #include <QRect>
 #include <QString>
 
-// A control at its designed place, with its object name and the name assistive tools read.
+// A caption as it is read aloud: without its mnemonic marks ("&&" stands for one "&").
+inline QString withoutMnemonic(const QString& caption)
+{
+    QString text;
+    text.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&') && ++i == caption.size())
+            break;
+        text.append(caption.at(i));
+    }
+    return text;
+}
+
+// A control at its designed place, with its object name and the name assistive tools read,
+// which may be given as a caption with its mnemonic mark.
 template <typename Widget>
 Widget* placed(Widget* widget, const QString& name, const QString& accessibleName,
                const QRect& place)
 {
     widget->setObjectName(name);
-    widget->setAccessibleName(accessibleName);
+    widget->setAccessibleName(withoutMnemonic(accessibleName));
     widget->setGeometry(place);
     return widget;
 }

@@ -33,8 +33,8 @@ SpinEdit::SpinEdit(QWidget* parent)
     , m_up(spinButton(Qt::UpArrow, this))
     , m_down(spinButton(Qt::DownArrow, this))
 {
-    m_up->setAccessibleName(QStringLiteral("Up"));
-    m_down->setAccessibleName(QStringLiteral("Down"));
+    m_up->setAccessibleName(tr("Up"));
+    m_down->setAccessibleName(tr("Down"));
     setTextMargins(0, 0, ButtonWidth, 0);
     connect(m_up, &QToolButton::clicked, this, [this] { stepBy(1); });
     connect(m_down, &QToolButton::clicked, this, [this] { stepBy(-1); });

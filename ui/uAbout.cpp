@@ -28,6 +28,7 @@ TAboutBox::TAboutBox(QWidget* parent)
 
     Image1 = new QLabel(Panel1);
     Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAccessibleName(tr("Dish antenna"));
     Image1->setGeometry(24, 28, 37, 37);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Image1->setPixmap(dishIcon(false).pixmap(QSize(32, 32), devicePixelRatioF()));
@@ -36,7 +37,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     lbVersion = addLabel("lbVersion", {72, 36, 197, 13}, Qt::AlignHCenter);
     lbCopyright = addLabel("lbCopyright", {72, 60, 201, 13}, Qt::AlignHCenter);
     RxLabel1 = addLabel("RxLabel1", {72, 84, 77, 13}, Qt::AlignLeft);
-    RxLabel1->setText(QStringLiteral("Homepage:"));
+    RxLabel1->setText(tr("Homepage:"));
     lbComments = addLabel("lbComments", {12, 112, 257, 41}, Qt::AlignHCenter);
     lbComments->setWordWrap(true);
 
@@ -52,7 +53,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     linkPalette.setColor(QPalette::ButtonText, Qt::blue);
     sbURL->setPalette(linkPalette);
 
-    sbOK = new FlatButton(QStringLiteral("&OK"), QPixmap(), 0, this);
+    sbOK = new FlatButton(tr("&OK"), QPixmap(), 0, this);
     sbOK->setObjectName(QStringLiteral("sbOK"));
     sbOK->setGeometry(122, 176, 71, 25);
     connect(sbOK, &QAbstractButton::clicked, this, &QDialog::accept);

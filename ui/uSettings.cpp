@@ -115,10 +115,10 @@ void TForm1::buildWindow()
     client->setObjectName(QStringLiteral("client"));
     setCentralWidget(client);
 
-    Panel3 = panel(QStringLiteral("Panel3"), QStringLiteral("Events"), QFrame::Panel,
-                   QFrame::Raised, client, QRect(8, 4, 217, 181));
-    lxEventList = placed(new CheckListBox(Panel3), QStringLiteral("lxEventList"),
-                         QStringLiteral("Event list"), Panel3->contentsRect());
+    Panel3 = panel(QStringLiteral("Panel3"), tr("Events"), QFrame::Panel, QFrame::Raised, client,
+                   QRect(8, 4, 217, 181));
+    lxEventList = placed(new CheckListBox(Panel3), QStringLiteral("lxEventList"), tr("Event list"),
+                         Panel3->contentsRect());
     lxEventList->setSelectionMode(QAbstractItemView::SingleSelection);
     lxEventList->setContextMenuPolicy(Qt::CustomContextMenu);
 
@@ -159,28 +159,26 @@ void TForm1::buildEditor()
 
 void TForm1::buildCommonSettings()
 {
-    Panel2 = panel(QStringLiteral("Panel2"), QStringLiteral("Common settings"), QFrame::Box,
-                   QFrame::Sunken, centralWidget(), QRect(8, 192, 217, 85));
-    Panel1
-        ->addLabel(QStringLiteral("RxLabel6"), QStringLiteral("Log file"), Panel2,
-                   QRect(8, 4, 197, 13))
-        ->setAlignment(Qt::AlignCenter);
-
+    Panel2 = panel(QStringLiteral("Panel2"), tr("Common settings"), QFrame::Box, QFrame::Sunken,
+                   centralWidget(), QRect(8, 192, 217, 85));
     auto* logName = placed(new EditButton(openFolderPicture(), Panel2), QStringLiteral("edLogName"),
-                           QStringLiteral("Log file"), QRect(8, 20, 201, 21));
+                           tr("Log file"), QRect(8, 20, 201, 21));
+    QLabel* logLabel =
+        Panel1->addLabel(QStringLiteral("RxLabel6"), tr("&Log file"), Panel2, QRect(8, 4, 197, 13));
+    logLabel->setAlignment(Qt::AlignCenter);
+    logLabel->setBuddy(logName);
+
     connect(logName, &EditButton::buttonClick, this,
             reporting(this, &TForm1::edLogNameButtonClick));
     connect(logName, &EditButton::exited, this, reporting(this, &TForm1::edLogNameExit));
     edLogName = logName;
 
-    cbAutoTray =
-        placed(new QCheckBox(QStringLiteral("Autotray"), Panel2), QStringLiteral("cbAutoTray"),
-               QStringLiteral("Autotray"), QRect(8, 52, 101, 21));
+    cbAutoTray = placed(new QCheckBox(tr("Autot&ray"), Panel2), QStringLiteral("cbAutoTray"),
+                        tr("Autot&ray"), QRect(8, 52, 101, 21));
     connect(cbAutoTray, &QCheckBox::toggled, this, reporting(this, &TForm1::cbAutoTrayClick));
 
-    sbStopPlay =
-        placed(new FlatButton(QStringLiteral("Stop play"), stopPlayPicture(), 3, Panel2),
-               QStringLiteral("sbStopPlay"), QStringLiteral("Stop play"), QRect(124, 48, 85, 25));
+    sbStopPlay = placed(new FlatButton(tr("Stop play"), stopPlayPicture(), 3, Panel2),
+                        QStringLiteral("sbStopPlay"), tr("Stop play"), QRect(124, 48, 85, 25));
     connect(sbStopPlay, &QAbstractButton::clicked, this, reporting(this, &TForm1::sbStopPlayClick));
 }
 
@@ -199,33 +197,35 @@ void TForm1::buildMenus()
         return action;
     };
 
-    QMenu* file = mn1->addMenu(QStringLiteral("File"));
+    QMenu* file = mn1->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("File1"));
     file->setStyle(m_menuStyle);
     file->setFont(font());
-    bind(file->addAction(QStringLiteral("Event list")), QStringLiteral("mn1EventList"),
+    bind(file->addAction(tr("Event &list")), QStringLiteral("mn1EventList"),
          &TForm1::mn1EventListClick);
-    bind(file->addAction(QStringLiteral("Event log")), QStringLiteral("Viewlog1"),
-         &TForm1::Viewlog1Click);
+    bind(file->addAction(tr("Event l&og")), QStringLiteral("Viewlog1"), &TForm1::Viewlog1Click);
     file->addSeparator();
-    bind(file->addAction(QStringLiteral("Stop play")), QStringLiteral("mn1Stopplay"),
-         &TForm1::sbStopPlayClick);
-    bind(file->addAction(QStringLiteral("Save")), QStringLiteral("mn1Save"), &TForm1::sbSaveClick);
+    // The flat Stop play button takes no focus; its shortcut, shown here and in the button's
+    // tooltip, is the keyboard's way to it.
+    QAction* stopPlay = bind(file->addAction(tr("Stop &play")), QStringLiteral("mn1Stopplay"),
+                             &TForm1::sbStopPlayClick);
+    stopPlay->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    sbStopPlay->setShortcutTip(stopPlay->shortcut());
+    bind(file->addAction(tr("&Save")), QStringLiteral("mn1Save"), &TForm1::sbSaveClick);
     file->addSeparator();
     // Exit is never held behind a running search, so it is not bound through the report.
-    QAction* exit = file->addAction(QStringLiteral("Exit"));
+    QAction* exit = file->addAction(tr("E&xit"));
     exit->setObjectName(QStringLiteral("mn1Exit"));
     exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(exit, &QAction::triggered, this, &TForm1::mn1ExitClick);
-    bind(mn1->addAction(QStringLiteral("Hide")), QStringLiteral("mn1Hide"), &TForm1::mn1HideClick);
-    bind(mn1->addAction(QStringLiteral("About")), QStringLiteral("mn1About"),
-         &TForm1::mn1AboutClick);
+    bind(mn1->addAction(tr("&Hide")), QStringLiteral("mn1Hide"), &TForm1::mn1HideClick);
+    bind(mn1->addAction(tr("&About")), QStringLiteral("mn1About"), &TForm1::mn1AboutClick);
 
     pm1 = new QMenu(this);
     pm1->setObjectName(QStringLiteral("pm1"));
     pm1->setStyle(m_menuStyle);
     pm1->setFont(font());
-    bind(pm1->addAction(QStringLiteral("Clear")), QStringLiteral("pm1DeleteEvent"),
+    bind(pm1->addAction(tr("&Clear")), QStringLiteral("pm1DeleteEvent"),
          &TForm1::pm1DeleteEventClick);
 }
 
@@ -235,17 +235,18 @@ void TForm1::buildTray()
     pm2->setObjectName(QStringLiteral("pm2"));
     pm2->setStyle(m_menuStyle);
     pm2->setFont(font());
-    const auto addItem = [this](const char* name, const char* caption, void (TForm1::*handler)()) {
-        QAction* item = pm2->addAction(QLatin1String(caption));
+    const auto addItem = [this](const char* name, const QString& caption,
+                                void (TForm1::*handler)()) {
+        QAction* item = pm2->addAction(caption);
         item->setObjectName(QLatin1String(name));
         connect(item, &QAction::triggered, this, reporting(this, handler));
     };
-    addItem("pm2Restore", "Restore", &TForm1::pm2RestoreClick);
-    addItem("Eventlist1", "Event list", &TForm1::mn1EventListClick);
+    addItem("pm2Restore", tr("&Restore"), &TForm1::pm2RestoreClick);
+    addItem("Eventlist1", tr("Event &list"), &TForm1::mn1EventListClick);
     pm2->addSeparator()->setObjectName(QStringLiteral("N2"));
-    addItem("pm2About", "About", &TForm1::mn1AboutClick);
+    addItem("pm2About", tr("&About"), &TForm1::mn1AboutClick);
     pm2->addSeparator()->setObjectName(QStringLiteral("N4"));
-    QAction* exit = pm2->addAction(QStringLiteral("Exit"));
+    QAction* exit = pm2->addAction(tr("E&xit"));
     exit->setObjectName(QStringLiteral("pm2Exit"));
     connect(exit, &QAction::triggered, this, &TForm1::mn1ExitClick);
 
@@ -570,8 +571,8 @@ void TForm1::mn1HideClick()
     // one that appears later, and hiding works from then on.
     if (!RxTray->hasArea()) {
         QMessageBox::information(this, ApplicationTitle,
-                                 QStringLiteral("The window stays open because the desktop has "
-                                                "no notification area to keep Quillstead in."));
+                                 tr("The window stays open because the desktop has no "
+                                    "notification area to keep Quillstead in."));
         return;
     }
     hide();
@@ -590,8 +591,8 @@ void TForm1::Viewlog1Click()
     const QFileInfo file(fileName);
     if (!file.exists() || file.isDir()) {
         // Owner-less and not modal, so the main window stays usable while it is open.
-        auto* box = new QMessageBox(QMessageBox::NoIcon, ApplicationTitle,
-                                    QStringLiteral("Log file not found"), QMessageBox::Ok);
+        auto* box = new QMessageBox(QMessageBox::NoIcon, ApplicationTitle, tr("Log file not found"),
+                                    QMessageBox::Ok);
         box->setObjectName(QStringLiteral("LogNotFoundBox"));
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::NonModal);

@@ -147,7 +147,7 @@ TfrmViewLog::TfrmViewLog(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmViewLog"));
-    setWindowTitle(QStringLiteral("Quillstead event log"));
+    setWindowTitle(tr("Quillstead event log"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setFont(designFont());
@@ -156,13 +156,14 @@ TfrmViewLog::TfrmViewLog(QWidget* parent)
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setFixedHeight(29);
-    sbExit = new FlatButton(QStringLiteral("E&xit"), QPixmap(), 0, Panel1);
+    sbExit = new FlatButton(tr("E&xit"), QPixmap(), 0, Panel1);
     sbExit->setObjectName(QStringLiteral("sbExit"));
     sbExit->setGeometry(8, 4, 65, 21);
     connect(sbExit, &QAbstractButton::clicked, this, &QDialog::reject);
 
     lxViewLog = new QListView(this);
     lxViewLog->setObjectName(QStringLiteral("lxViewLog"));
+    lxViewLog->setAccessibleName(tr("Event log"));
     // Without kerning a plain piece of a line is painted exactly as wide as its measure.
     QFont font = designFont();
     font.setKerning(false);

@@ -37,22 +37,22 @@ TfrmMsg::TfrmMsg(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmMsg"));
-    setWindowTitle(QStringLiteral("Quillstead event list"));
+    setWindowTitle(tr("Quillstead event list"));
     setAccessibleName(windowTitle());
     setFont(designFont());
     setFixedSize(ClientWidth, ClientHeight);
 
     pnControl = new QFrame(this);
     pnControl->setObjectName(QStringLiteral("pnControl"));
-    pnControl->setAccessibleName(QStringLiteral("Event list commands"));
+    pnControl->setAccessibleName(tr("Event list commands"));
     pnControl->setFrameStyle(QFrame::Panel | QFrame::Raised);
     pnControl->setLineWidth(1);
     pnControl->setGeometry(0, 0, ClientWidth, ControlHeight);
 
     sbClearMsg = new QToolButton(pnControl);
     sbClearMsg->setObjectName(QStringLiteral("sbClearMsg"));
-    sbClearMsg->setText(QStringLiteral("&Clear"));
-    sbClearMsg->setAccessibleName(QStringLiteral("Clear"));
+    sbClearMsg->setText(tr("&Clear"));
+    sbClearMsg->setAccessibleName(tr("Clear"));
     sbClearMsg->setAutoRaise(true);
     sbClearMsg->setGeometry(8, 4, 49, 21);
     connect(sbClearMsg, &QToolButton::clicked, this, &TfrmMsg::sbClearMsgClick);
@@ -60,7 +60,7 @@ TfrmMsg::TfrmMsg(QWidget* parent)
     // A raised outer line around a lowered inner one: two pixels on every side.
     pnMsg = new QFrame(this);
     pnMsg->setObjectName(QStringLiteral("pnMsg"));
-    pnMsg->setAccessibleName(QStringLiteral("Events"));
+    pnMsg->setAccessibleName(tr("Events"));
     pnMsg->setFrameStyle(QFrame::Box | QFrame::Raised);
     pnMsg->setLineWidth(1);
     pnMsg->setMidLineWidth(0);
@@ -68,7 +68,7 @@ TfrmMsg::TfrmMsg(QWidget* parent)
 
     lxMsg = new QListWidget(pnMsg);
     lxMsg->setObjectName(QStringLiteral("lxMsg"));
-    lxMsg->setAccessibleName(QStringLiteral("Notified events"));
+    lxMsg->setAccessibleName(tr("Notified events"));
     lxMsg->setFrameShape(QFrame::NoFrame);
     lxMsg->setSelectionMode(QAbstractItemView::SingleSelection);
     lxMsg->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -11,14 +11,18 @@ chmod 700 "$XDG_RUNTIME_DIR"
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 unset QT_QPA_PLATFORM
 pids=()
+# Process groups ended as a whole: services that start helpers of their own.
+groups=()
 
 # Ends everything the story has started, as at its end; a story that sets up a second desktop
 # calls it in between.
 stop_started() {
     local pid
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    for pid in "${groups[@]}"; do kill -- "-$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}" "${groups[@]}"; do wait "$pid" 2>/dev/null || true; done
     pids=()
+    groups=()
 }
 
 cleanup() {
@@ -75,6 +79,33 @@ start_xvfb() {
     wait_until 10 test -s "$WORK/display" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
     export DISPLAY=":$(sed -n 1p "$WORK/display")"
     wait_until 10 xdpyinfo || fail "Xvfb on $DISPLAY does not answer"
+}
+
+# A private session bus with the accessibility bus on it, and Qt's accessibility switched on, so
+# the tool started afterwards shows its widgets to assistive tools (atspi_tree.py reads them).
+start_accessibility() {
+    start_session_bus
+    # In a group of its own: the launcher starts the accessibility bus and, on demand, the
+    # registry, which end with it.
+    setsid /usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/atspi.log" 2>&1 &
+    groups+=($!)
+    wait_until 10 accessibility_bus_answers || fail "the accessibility bus did not start: $(cat "$WORK/atspi.log")"
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+
+accessibility_bus_answers() {
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress
+}
+
+# Whether the tool's accessibility tree has an object of role $1 named $2, labelled by $3 when
+# given, inside a window whose title matches the extended regular expression $4 when given.
+accessible_has() {
+    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/atspi_tree.py" quillstead 5 >"$WORK/tree.txt" 2>/dev/null ||
+        return 1
+    awk -F '\t' -v role="$1" -v name="$2" -v label="${3-}" -v window="${4-}" '
+        $2 == role && $3 == name && (label == "" || $4 == label) &&
+            (window == "" || $1 ~ ("^application:[^>]* > [a-z ]+:" window " >")) { found = 1 }
+        END { exit !found }' "$WORK/tree.txt"
 }
 
 # Starts an XEmbed tray host; sets TRAY_HOST_PID.

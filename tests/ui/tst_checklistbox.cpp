@@ -162,6 +162,53 @@ private Q_SLOTS:
                  m_list->visualItemRect(m_list->item(0)).top() + 13);
     }
 
+    // An empty line reads as the slot it is; a line with text reads as its text.
+    void emptyLinesReadAsEmptySlots()
+    {
+        m_list->addLine(QString());
+        m_list->setLineText(1, QString());
+        QCOMPARE(m_list->item(1)->data(Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("Empty slot 2"));
+        QCOMPARE(m_list->item(LineCount)->data(Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("Empty slot %1").arg(LineCount + 1));
+        m_list->setLineText(1, QStringLiteral("named"));
+        QVERIFY(!m_list->item(1)->data(Qt::AccessibleTextRole).isValid());
+        QCOMPARE(m_list->item(0)->data(Qt::AccessibleTextRole), QVariant());
+    }
+
+    void keysAskForTheContextMenu_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("Shift+F10")
+            << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 1;
+        QTest::newRow("F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers() << 0;
+        // The Menu key is the platform's to turn into a context menu event (the X11 platform does,
+        // the end-to-end story presses it there); offscreen it must not be doubled by the list.
+        QTest::newRow("Menu") << int(Qt::Key_Menu) << Qt::KeyboardModifiers() << 0;
+    }
+
+    // A key asks once for the menu, at the current line.
+    void keysAskForTheContextMenu()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(int, requests);
+        m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+        m_list->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_list.get()));
+        QSignalSpy asked(m_list.get(), &QWidget::customContextMenuRequested);
+        QTest::keyClick(m_list->windowHandle(), Qt::Key(key), modifiers);
+        QCoreApplication::processEvents();
+        QCOMPARE(asked.count(), requests);
+        if (requests > 0) {
+            const QPoint at = asked.first().first().toPoint();
+            QVERIFY2(m_list->visualItemRect(m_list->item(2)).contains(at),
+                     qPrintable(QStringLiteral("%1,%2").arg(at.x()).arg(at.y())));
+        }
+    }
+
 private:
     std::unique_ptr<CheckListBox> m_list;
     QList<int> m_reports;

@@ -11,9 +11,11 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 // The main window as designed: places, captions, tab order, menus and the looks that change.
@@ -35,6 +37,10 @@ private Q_SLOTS:
     void menus();
     void menuCommandsRunTheirHandlers();
     void listKeepsItsSelection();
+    void mnemonicsReachTheirFields_data();
+    void mnemonicsReachTheirFields();
+    void flatButtonsTellTheirKeys_data();
+    void flatButtonsTellTheirKeys();
 
 private:
     QAction* action(const char* name) const { return control<QAction>(name); }
@@ -84,27 +90,27 @@ void MainWindowTest::controlPlaces_data()
     row("Panel1", "client", {232, 4, 293, 273}, "");
     row("lxEventList", "Panel3", {1, 1, 215, 179}, "");
 
-    row("RxLabel7", "Panel1", {8, 16, 70, 13}, "Event name");
+    row("RxLabel7", "Panel1", {8, 16, 70, 13}, "Event &name");
     row("edEventName", "Panel1", {80, 12, 201, 21}, "");
-    row("cbAutoStart", "Panel1", {80, 40, 101, 21}, "Autostart");
-    row("cbCycled", "Panel1", {184, 40, 101, 21}, "Cycle");
-    row("RxLabel3", "Panel1", {8, 72, 70, 13}, "Filename");
+    row("cbAutoStart", "Panel1", {80, 40, 101, 21}, "A&utostart");
+    row("cbCycled", "Panel1", {184, 40, 101, 21}, "C&ycle");
+    row("RxLabel3", "Panel1", {8, 72, 70, 13}, "F&ilename");
     row("edFileName", "Panel1", {80, 68, 201, 21}, "");
     row("rbFileExists", "Panel1", {80, 92, 201, 35}, "Checking");
-    row("RxLabel4", "Panel1", {8, 140, 70, 13}, "Period (m.)");
+    row("RxLabel4", "Panel1", {8, 140, 70, 13}, "Perio&d (m.)");
     row("edPeriod", "Panel1", {80, 136, 65, 21}, "");
-    row("cbMessageBox", "Panel1", {184, 136, 101, 21}, "Message box");
-    row("RxLabel1", "Panel1", {8, 172, 70, 13}, "Play");
+    row("cbMessageBox", "Panel1", {184, 136, 101, 21}, "&Message box");
+    row("RxLabel1", "Panel1", {8, 172, 70, 13}, "&Play");
     row("edPlayName", "Panel1", {80, 168, 201, 21}, "");
-    row("RxLabel5", "Panel1", {8, 204, 70, 13}, "Execute");
+    row("RxLabel5", "Panel1", {8, 204, 70, 13}, "Execu&te");
     row("edAction", "Panel1", {80, 200, 201, 21}, "");
     row("RxLabel2", "Panel1", {8, 244, 74, 13}, "Latest check");
     row("lbLastCheck", "Panel1", {84, 244, 73, 13}, "");
     row("sbSave", "Panel1", {212, 236, 69, 25}, "&Save");
 
-    row("RxLabel6", "Panel2", {8, 4, 197, 13}, "Log file");
+    row("RxLabel6", "Panel2", {8, 4, 197, 13}, "&Log file");
     row("edLogName", "Panel2", {8, 20, 201, 21}, "");
-    row("cbAutoTray", "Panel2", {8, 52, 101, 21}, "Autotray");
+    row("cbAutoTray", "Panel2", {8, 52, 101, 21}, "Autot&ray");
     row("sbStopPlay", "Panel2", {124, 48, 85, 25}, "Stop play");
 }
 
@@ -156,12 +162,12 @@ void MainWindowTest::tabOrder()
                            : focused->objectName());
         QTest::keyClick(focused, Qt::Key_Tab);
     }
-    const QStringList expected = {QStringLiteral("edEventName"),    QStringLiteral("cbAutoStart"),
-                                  QStringLiteral("cbCycled"),       QStringLiteral("edFileName"),
-                                  QStringLiteral("file existence"), QStringLiteral("edPeriod"),
-                                  QStringLiteral("cbMessageBox"),   QStringLiteral("edPlayName"),
-                                  QStringLiteral("edAction"),       QStringLiteral("edLogName"),
-                                  QStringLiteral("cbAutoTray"),     QStringLiteral("lxEventList"),
+    const QStringList expected = {QStringLiteral("edEventName"),     QStringLiteral("cbAutoStart"),
+                                  QStringLiteral("cbCycled"),        QStringLiteral("edFileName"),
+                                  QStringLiteral("file &existence"), QStringLiteral("edPeriod"),
+                                  QStringLiteral("cbMessageBox"),    QStringLiteral("edPlayName"),
+                                  QStringLiteral("edAction"),        QStringLiteral("edLogName"),
+                                  QStringLiteral("cbAutoTray"),      QStringLiteral("lxEventList"),
                                   QStringLiteral("edEventName")};
     QCOMPARE(visited, expected);
 }
@@ -237,14 +243,14 @@ void MainWindowTest::menus_data()
         QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(menu)
                             << QString::fromLatin1(caption) << shortcut;
     };
-    row("mn1EventList", "File1", "Event list");
-    row("Viewlog1", "File1", "Event log");
-    row("mn1Stopplay", "File1", "Stop play");
-    row("mn1Save", "File1", "Save");
-    row("mn1Exit", "File1", "Exit", QKeySequence(Qt::CTRL | Qt::Key_Q));
-    row("mn1Hide", "mn1", "Hide");
-    row("mn1About", "mn1", "About");
-    row("pm1DeleteEvent", "pm1", "Clear");
+    row("mn1EventList", "File1", "Event &list");
+    row("Viewlog1", "File1", "Event l&og");
+    row("mn1Stopplay", "File1", "Stop &play", QKeySequence(Qt::CTRL | Qt::Key_P));
+    row("mn1Save", "File1", "&Save");
+    row("mn1Exit", "File1", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q));
+    row("mn1Hide", "mn1", "&Hide");
+    row("mn1About", "mn1", "&About");
+    row("pm1DeleteEvent", "pm1", "&Clear");
 }
 
 void MainWindowTest::menus()
@@ -265,7 +271,7 @@ void MainWindowTest::menus()
 
 void MainWindowTest::menuCommandsRunTheirHandlers()
 {
-    QCOMPARE(control<QMenu>("File1")->title(), QStringLiteral("File"));
+    QCOMPARE(control<QMenu>("File1")->title(), QStringLiteral("&File"));
     QCOMPARE(control<QMenu>("File1")->actions().at(2)->isSeparator(), true);
     QCOMPARE(control<QMenu>("File1")->actions().at(5)->isSeparator(), true);
 
@@ -284,6 +290,77 @@ void MainWindowTest::menuCommandsRunTheirHandlers()
     QVERIFY(QTest::qWaitForWindowActive(form()));
     QTest::keyClick(form()->windowHandle(), Qt::Key_S, Qt::AltModifier);
     QTRY_COMPARE(record.count(), 10);
+}
+
+void MainWindowTest::mnemonicsReachTheirFields_data()
+{
+    QTest::addColumn<QChar>("letter");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("readAs");
+    const auto row = [](char letter, const char* field, const char* readAs) {
+        QTest::addRow("Alt+%c", letter) << QChar::fromLatin1(letter) << QString::fromLatin1(field)
+                                        << QString::fromLatin1(readAs);
+    };
+    row('N', "edEventName", "Event name");
+    row('I', "edFileName", "Filename");
+    row('D', "edPeriod", "Period (m.)");
+    row('P', "edPlayName", "Play");
+    row('T', "edAction", "Execute");
+    row('L', "edLogName", "Log file");
+}
+
+// A label's letter takes the focus to its field, which screen readers read by the label's name.
+void MainWindowTest::mnemonicsReachTheirFields()
+{
+    QFETCH(QChar, letter);
+    QFETCH(QString, field);
+    QFETCH(QString, readAs);
+    form()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form()));
+    QTest::keyClick(form()->windowHandle(), Qt::Key(letter.unicode()), Qt::AltModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), control(field));
+    QCOMPARE(control(field)->accessibleName(), readAs);
+    const QList<QLabel*> labels = form()->findChildren<QLabel*>();
+    QVERIFY(std::any_of(labels.begin(), labels.end(),
+                        [&](const QLabel* label) { return label->buddy() == control(field); }));
+}
+
+void MainWindowTest::flatButtonsTellTheirKeys_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("toolTip");
+    QTest::newRow("Save") << QStringLiteral("sbSave") << QStringLiteral("Save (Alt+S)");
+    QTest::newRow("Stop play") << QStringLiteral("sbStopPlay")
+                               << QStringLiteral("Stop play (Ctrl+P)");
+}
+
+// The flat buttons take no focus; the tooltip names the key that presses them, and the key works.
+void MainWindowTest::flatButtonsTellTheirKeys()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, toolTip);
+    auto* flat = control<QAbstractButton>(button);
+    QCOMPARE(flat->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(flat->toolTip(), toolTip);
+    const QString keys = toolTip.section(QLatin1Char('('), 1).chopped(1);
+    const QKeySequence sequence = QKeySequence::fromString(keys);
+    QVERIFY(!sequence.isEmpty());
+    form()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form()));
+    // Either the button's own mnemonic presses it, or the menu item that does its work runs.
+    const QList<QAction*> actions = form()->findChildren<QAction*>();
+    const auto byMenu = std::find_if(actions.begin(), actions.end(), [&](const QAction* action) {
+        return action->shortcut() == sequence;
+    });
+    QSignalSpy pressed(byMenu != actions.end() ? static_cast<QObject*>(*byMenu) : flat,
+                       byMenu != actions.end() ? SIGNAL(triggered(bool)) : SIGNAL(clicked(bool)));
+    QTest::keySequence(form()->windowHandle(), sequence);
+    QTRY_COMPARE(pressed.count(), 1);
+
+    for (const char* picker : {"edFileName", "edPlayName", "edAction", "edLogName"}) {
+        const QToolButton* pickerButton = control<EditButton>(QLatin1String(picker))->button();
+        QCOMPARE(pickerButton->toolTip(), QStringLiteral("Select file (Alt+Down)"));
+    }
 }
 
 void MainWindowTest::listKeepsItsSelection()

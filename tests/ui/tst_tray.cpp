@@ -220,8 +220,8 @@ void TrayTest::trayMenuAndRestore()
     for (QAction* action : form.pm2->actions())
         items.append(action->objectName() + QLatin1Char(':') +
                      (action->isSeparator() ? QStringLiteral("-") : action->text()));
-    QCOMPARE(items, (QStringList{"pm2Restore:Restore", "Eventlist1:Event list", "N2:-",
-                                 "pm2About:About", "N4:-", "pm2Exit:Exit"}));
+    QCOMPARE(items, (QStringList{"pm2Restore:&Restore", "Eventlist1:Event &list", "N2:-",
+                                 "pm2About:&About", "N4:-", "pm2Exit:E&xit"}));
     QCOMPARE(form.pm2->defaultAction(), nullptr);
 
     const QRect place = form.geometry();

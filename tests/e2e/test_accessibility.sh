@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Screen readers and the keyboard: through the real accessibility bus every window shows its
+# controls with names and roles, fields are labelled by their captions, and every window is
+# reached and left with keys only: the menu bar's letters, Shift+F10 and the Menu key for the
+# event list's menu, the Alt letters of the flat buttons.
+source "$(dirname "$0")/lib.sh"
+
+printf 'one line\n' >"$WORK/events.log"
+write_settings "$WORK/events.log" </dev/null
+
+start_xvfb
+start_accessibility
+start_app
+wait_for_main_window >/dev/null
+
+expect() {
+    wait_until 10 accessible_has "$@" || fail "no $1 '$2'${3:+ labelled by '$3'}${4:+ in '$4'}"
+}
+expect list "Event list" "" Quillstead
+expect "list item" "Empty slot 1" "" Quillstead
+expect "list item" "Empty slot 10" "" Quillstead
+expect text "Event name" "Event name" Quillstead
+expect text "Filename" "Filename" Quillstead
+expect text "Period (m.)" "Period (m.)" Quillstead
+expect text "Play" "Play" Quillstead
+expect text "Execute" "Execute" Quillstead
+expect text "Log file" "Log file" Quillstead
+expect "radio button" "file existence" Checking Quillstead
+expect "check box" "Autostart" "" Quillstead
+expect "check box" "Autotray" "" Quillstead
+expect "push button" "Save" "" Quillstead
+expect "push button" "Select file" "" Quillstead
+expect "menu item" "Stop play" "" Quillstead
+
+# The event list has the focus at start. Shift+F10 and the Menu key open its menu at the current
+# line (the first, then the fourth); Escape closes it.
+xdotool windowfocus --sync "$MAIN_WINDOW"
+window_geometry "$MAIN_WINDOW"
+main_x=$X main_y=$Y
+for step in "shift+F10 0" "Menu 3"; do
+    read -r key line <<<"$step"
+    [ "$line" -eq 0 ] || xdotool key --clearmodifiers Down Down Down
+    xdotool key --clearmodifiers "$key"
+    wait_until 5 has_popup_menu || fail "$key did not open the event list's menu"
+    [ "$(popup_menus | wc -l)" -eq 1 ] || fail "$key opened more than one menu"
+    window_geometry "$(popup_menus)"
+    # The list's lines are 13 pixels high, from 8 + 1 pixels in and 4 + 1 pixels below the
+    # 19-pixel menu bar.
+    top=$((main_y + 24 + 13 * line))
+    ((X >= main_x + 9 && X <= main_x + 224 && Y >= top && Y <= top + 14)) ||
+        fail "$key opened the menu at $X,$Y, away from line $line"
+    xdotool key Escape
+    wait_until 5 not has_popup_menu || fail "Escape did not close the menu"
+done
+
+# File > Event log (Alt+F, O): the viewer, its list and its button; Alt+X closes it.
+xdotool key --clearmodifiers alt+f
+wait_until 5 has_popup_menu || fail "Alt+F did not open the File menu"
+xdotool key o
+viewer=$(wait_for_window "Quillstead event log")
+expect list "Event log" "" "Quillstead event log"
+expect "list item" "one line" "" "Quillstead event log"
+expect "push button" "Exit" "" "Quillstead event log"
+xdotool windowfocus --sync "$viewer" key --clearmodifiers alt+x
+wait_until 5 not has_window "Quillstead event log" || fail "Alt+X did not close the viewer"
+
+# File > Event list (Alt+F, L): the notification window; Alt+C clears and closes it.
+xdotool windowfocus --sync "$MAIN_WINDOW" key --clearmodifiers alt+f
+wait_until 5 has_popup_menu || fail "Alt+F did not open the File menu"
+xdotool key l
+notification=$(wait_for_window "Quillstead event list")
+expect list "Notified events" "" "Quillstead event list"
+expect "push button" "Clear" "" "Quillstead event list"
+xdotool windowfocus --sync "$notification" key --clearmodifiers alt+c
+wait_until 5 not has_window "Quillstead event list" || fail "Alt+C did not close the notification window"
+
+# About (Alt+A): the picture has a name and the role of an image; Alt+O closes the box.
+xdotool windowfocus --sync "$MAIN_WINDOW" key --clearmodifiers alt+a
+wait_until 10 windows_titled exactly 2 Quillstead || fail "Alt+A did not open the About box"
+expect image "Dish antenna"
+expect "push button" "OK"
+about=$(xdotool search --onlyvisible --name '^Quillstead$' | grep -v "^$MAIN_WINDOW\$" | sed -n 1p)
+xdotool windowfocus --sync "$about" key --clearmodifiers alt+o
+wait_until 5 windows_titled exactly 1 Quillstead || fail "Alt+O did not close the About box"
+
+xdotool windowfocus --sync "$MAIN_WINDOW" key --clearmodifiers ctrl+q
+wait_for_exit 20
