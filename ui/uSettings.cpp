@@ -596,6 +596,8 @@ void TForm1::Viewlog1Click()
         box->setObjectName(QStringLiteral("LogNotFoundBox"));
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::NonModal);
+        // With no owner nothing else deletes it when the tool ends while it is open.
+        connect(qApp, &QCoreApplication::aboutToQuit, box, [box] { delete box; });
         box->show();
         return;
     }

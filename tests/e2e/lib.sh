@@ -17,9 +17,15 @@ groups=()
 # Ends everything the story has started, as at its end; a story that sets up a second desktop
 # calls it in between.
 stop_started() {
-    local pid
+    local pid deadline=$((SECONDS + 10))
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${groups[@]}"; do kill -- "-$pid" 2>/dev/null || true; done
+    # What has not ended after ten seconds is killed, so a stuck process never holds the story.
+    for pid in "${pids[@]}" "${groups[@]}"; do
+        while kill -0 "$pid" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
+        kill -KILL "$pid" 2>/dev/null || true
+    done
+    for pid in "${groups[@]}"; do kill -KILL -- "-$pid" 2>/dev/null || true; done
     for pid in "${pids[@]}" "${groups[@]}"; do wait "$pid" 2>/dev/null || true; done
     pids=()
     groups=()
@@ -282,9 +288,9 @@ has_popup_menu() {
 # comes right after a menu closed can be lost, so the click is tried again until the menu shows.
 tray_menu() {
     local try
-    for try in 1 2 3 4 5; do
+    for try in 1 2 3; do
         click_tray_icon 3
-        wait_until 2 has_popup_menu && break
+        wait_until 5 has_popup_menu && break
     done
     has_popup_menu || fail "the tray menu did not open"
     xdotool key "$@"

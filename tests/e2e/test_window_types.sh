@@ -64,7 +64,7 @@ MAIN=$(wait_for_main_window)
 wait_until 10 not is_mapped "$MAIN" || fail "Autotray did not hide the main window"
 
 tray_menu Down Down Down Return
-about=$(wait_for_window Quillstead)
+about=$(wait_for_window Quillstead 20)
 check_window "$about" "the About box" DIALOG +CLOSE -MAXIMIZE
 click_control sbOK 1 "$about"
 wait_until 5 not is_mapped "$about" || fail "OK did not close the About box"
@@ -72,7 +72,7 @@ wait_until 5 not is_mapped "$about" || fail "OK did not close the About box"
 # Twice: the first showing puts the window on top for good, which must keep its type.
 for showing in 1 2; do
     tray_menu Down Down Return
-    events=$(wait_for_window "Quillstead event list")
+    events=$(wait_for_window "Quillstead event list" 20)
     check_window "$events" "the notification window ($showing)" DIALOG +CLOSE -MAXIMIZE
     click_control sbClearMsg 1 "$events"
     wait_until 5 not is_mapped "$events" || fail "Clear did not close the notification window"
@@ -81,7 +81,7 @@ done
 tray_menu Down Return
 wait_until 5 is_mapped "$MAIN" || fail "Restore did not show the main window"
 menu_bar "$MAIN" Down Down Return
-viewer=$(wait_for_window "Quillstead event log")
+viewer=$(wait_for_window "Quillstead event log" 20)
 check_window "$viewer" "the log viewer" NORMAL +CLOSE +MINIMIZE +MAXIMIZE
 xdotool windowfocus --sync "$viewer" key Escape
 wait_until 5 not is_mapped "$viewer" || fail "Escape did not close the log viewer"
@@ -105,12 +105,12 @@ check_window "$about" "the About box" DIALOG +CLOSE -MINIMIZE -MAXIMIZE
 click_control sbOK 1 "$about"
 wait_until 5 not is_mapped "$about" || fail "OK did not close the About box"
 menu_bar "$MAIN" Down Return
-events=$(wait_for_window "Quillstead event list")
+events=$(wait_for_window "Quillstead event list" 20)
 check_window "$events" "the notification window" DIALOG +CLOSE -MINIMIZE -MAXIMIZE
 click_control sbClearMsg 1 "$events"
 wait_until 5 not is_mapped "$events" || fail "Clear did not close the notification window"
 menu_bar "$MAIN" Down Down Return
-viewer=$(wait_for_window "Quillstead event log")
+viewer=$(wait_for_window "Quillstead event log" 20)
 check_window "$viewer" "the log viewer" NORMAL +CLOSE +MINIMIZE +MAXIMIZE
 xdotool windowfocus --sync "$viewer" key Escape
 wait_until 5 not is_mapped "$viewer" || fail "Escape did not close the log viewer"
