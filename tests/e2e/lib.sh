@@ -11,6 +11,14 @@ chmod 700 "$XDG_RUNTIME_DIR"
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 unset QT_QPA_PLATFORM
 pids=()
+
+# No call of xdotool may hold a story for ever: "windowfocus --sync" waits until the window has
+# the focus, which a window manager may never give.
+XDOTOOL=$(type -P xdotool) || XDOTOOL=xdotool
+xdotool() {
+    timeout 20 "$XDOTOOL" "$@"
+}
+
 # Process groups ended as a whole: services that start helpers of their own.
 groups=()
 
