@@ -67,6 +67,8 @@ bool x11Answers(const QByteArray& display)
 
 int main(int argc, char* argv[])
 {
+    // Before Qt starts its threads: each would otherwise take a SIGTERM the default way.
+    blockExitSignals();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -120,6 +122,7 @@ int main(int argc, char* argv[])
     case SingleInstance::Outcome::First:
         break;
     }
+    atProgramEnd([&instance] { instance.release(); });
 
     // Every window shows the tray's picture, as the menu entry's icon does.
     QApplication::setWindowIcon(dishIcon(false));
@@ -140,5 +143,8 @@ int main(int argc, char* argv[])
                          bringForward(&Form1, request);
                      });
     instance.listen();
+    // A logout (SIGHUP), kill or Ctrl+C in a terminal ends the tool as Exit does.
+    ExitSignals exitSignals;
+    QObject::connect(&exitSignals, &ExitSignals::received, &Form1, &TForm1::mn1ExitClick);
     return QApplication::exec();
 }

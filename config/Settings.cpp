@@ -123,7 +123,6 @@ void Settings::LoadIni(bool commonOnly)
         readRecord(ini, section, record);
         m_view.setLineText(slot, record.line(Field::Name));
         m_owned.set(std::size_t(slot), ini.readable());
-        processPendingMessages();
     }
 }
 

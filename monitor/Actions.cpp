@@ -2,27 +2,27 @@
 
 #include "model/EventTable.h"
 #include "model/MainView.h"
-#include "platform/Application.h"
 #include "platform/Command.h"
 #include "platform/MediaPlayer.h"
 
 #include <exception>
 
-Actions::Actions(EventTable& table, MainView& view, MediaPlayer& player)
+Actions::Actions(EventTable& table, MainView& view, MediaPlayer& player, Commands& commands)
     : m_table(table)
     , m_view(view)
     , m_player(player)
+    , m_commands(commands)
 {
 }
 
-void Actions::playSound(int slot)
+Task<> Actions::playSound(int slot)
 {
     const QString playName = m_table.record(slot).line(Field::PlayName);
     if (playName.isEmpty())
-        return;
+        co_return;
     try {
         m_player.setFileName(playName);
-        if (m_player.open())
+        if (co_await m_player.open())
             m_player.play();
     } catch (const std::exception&) {
         // A sound that cannot play is not worth a message; the rest of the firing goes on.
@@ -30,11 +30,11 @@ void Actions::playSound(int slot)
     }
 }
 
-void Actions::runCommand(int slot)
+Task<> Actions::runCommand(int slot)
 {
     const QString action = m_table.record(slot).line(Field::Action);
     if (!action.isEmpty())
-        startCommand(action);
+        co_await m_commands.start(action);
 }
 
 void Actions::showNotification(int slot)
@@ -42,6 +42,5 @@ void Actions::showNotification(int slot)
     if (m_table.record(slot).line(Field::MessageBox) != u"1")
         return;
     m_view.messageBeep();
-    processPendingMessages();
     m_view.MessageShow(slot);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/Task.h"
+
+class Commands;
 class EventTable;
 class MainView;
 class MediaPlayer;
@@ -8,17 +11,18 @@ class MediaPlayer;
 class Actions
 {
 public:
-    Actions(EventTable& table, MainView& view, MediaPlayer& player);
+    Actions(EventTable& table, MainView& view, MediaPlayer& player, Commands& commands);
 
     // Each runs only when its line of the slot's record asks for it, reading the line when it
     // runs. The sound swallows its errors, closing the player; a command that cannot start is
-    // ignored.
-    void playSound(int slot);
-    void runCommand(int slot);
+    // ignored. The sound is done once it plays, the command once it has started.
+    Task<> playSound(int slot);
+    Task<> runCommand(int slot);
     void showNotification(int slot);
 
 private:
     EventTable& m_table;
     MainView& m_view;
     MediaPlayer& m_player;
+    Commands& m_commands;
 };

@@ -3,8 +3,9 @@
 #include "model/EventTable.h"
 #include "model/MainView.h"
 #include "monitor/Actions.h"
+#include "monitor/EventEnumeration.h"
 #include "monitor/EventLog.h"
-#include "monitor/ListingWorker.h"
+#include "monitor/FolderSearches.h"
 #include "monitor/Wildcard.h"
 #include "platform/Application.h"
 #include "platform/LocaleTexts.h"
@@ -15,16 +16,17 @@
 #include <string>
 
 FileChecker::FileChecker(EventTable& table, MainView& view, TimerList& timers, Actions& actions,
-                         ListingWorker& worker)
+                         FolderSearches& searches, Worker& worker)
     : m_table(table)
     , m_view(view)
     , m_timers(timers)
     , m_actions(actions)
-    , m_worker(worker)
+    , m_searches(searches)
+    , m_log(worker)
 {
 }
 
-void FileChecker::FileCheck(int n)
+Task<> FileChecker::FileCheck(int n)
 {
     const int s = n - 1;
     EventRecord& record = m_table.record(s);
@@ -44,20 +46,19 @@ void FileChecker::FileCheck(int n)
     if (record.line(Field::Cycled) == u"0")
         m_view.setChecked(s, false);
 
-    const bool found = m_worker.anyEntryMatches(record.line(Field::FileName));
+    const bool found = co_await m_searches.anyEntryMatches(record.line(Field::FileName));
     const bool existenceCheck = record.line(Field::CheckMode) == u"0";
     if (found != existenceCheck)
-        return;
+        co_return;
 
-    WriteLog(n);
-    processPendingMessages();
+    co_await WriteLog(n);
     // Each step reads its own line and runs only when the line asks for it.
-    m_actions.playSound(s);
-    m_actions.runCommand(s);
+    co_await m_actions.playSound(s);
+    co_await m_actions.runCommand(s);
     m_actions.showNotification(s);
 }
 
-void FileChecker::WriteLog(int n)
+Task<> FileChecker::WriteLog(int n)
 {
     const int s = n - 1;
     const EventRecord& record = m_table.record(s);
@@ -74,12 +75,10 @@ void FileChecker::WriteLog(int n)
         m_view.setLogName(ApplicationTitle);
     const QString logName = m_view.logName();
 
-    // Everything the walk needs is read here, before the job: no message runs until it ends.
+    // The job gets everything it needs here: it runs on the worker, apart from the window.
     const QString fileName = record.line(Field::FileName);
     const bool absenceForm = record.line(Field::CheckMode) == u"1";
-    const WildcardPattern pattern(patternOf(fileName));
-    const std::uint64_t span = currentListingSpan();
-    m_worker.run([&] {
+    co_await m_log.run([prefix, logName, fileName, absenceForm] {
         EventLogFile log(logName);
         std::string line;
         if (absenceForm) {
@@ -87,15 +86,16 @@ void FileChecker::WriteLog(int n)
             appendLogField(line, patternOf(fileName));
             log.writeLine(line);
         } else {
-            m_worker.walk(fileName, span, [&](std::string_view name) {
-                if (pattern.matches(name)) {
+            // Searched afresh, so the lines name what the folder holds at the write.
+            const WildcardPattern pattern(patternOf(fileName));
+            for (EventEnumeration search(fileName); search.hasEntry(); search.advance()) {
+                if (pattern.matches(search.name())) {
                     line.assign(prefix);
                     line += ',';
-                    appendLogField(line, name);
+                    appendLogField(line, search.name());
                     log.writeLine(line);
                 }
-                return true;
-            });
+            }
         }
         log.close();
     });

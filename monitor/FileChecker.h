@@ -1,26 +1,29 @@
 #pragma once
 
+#include "platform/Task.h"
+#include "platform/Worker.h"
+
 class Actions;
 class EventTable;
-class ListingWorker;
+class FolderSearches;
 class MainView;
 class TimerList;
 
-// One check of one event, its firing, the event log and the end of the tray animation. The
-// searches and the log's writes run on the monitor's listing worker while this thread waits.
+// One check of one event, its firing, the event log and the end of the tray animation. A check
+// waits for its folder's search, then for the log's writes and the firing's steps, each of which
+// runs on the monitor's worker; the user-interface thread goes on meanwhile.
 class FileChecker
 {
 public:
     FileChecker(EventTable& table, MainView& view, TimerList& timers, Actions& actions,
-                ListingWorker& worker);
+                FolderSearches& searches, Worker& worker);
 
     // Lets the next check start the tray animation; set at start-up and when an animation ends.
     bool AnimationArmed = true;
 
-    // n is the event number, slot + 1. Every record line is read when it is used: the message
-    // passes of a firing run nested checks and edits that may change them.
-    void FileCheck(int n);
-    void WriteLog(int n);
+    // n is the event number, slot + 1. Every record line is read when it is used.
+    Task<> FileCheck(int n);
+    Task<> WriteLog(int n);
     void AnimAteTimerTimer();
 
 private:
@@ -28,6 +31,7 @@ private:
     MainView& m_view;
     TimerList& m_timers;
     Actions& m_actions;
-    // Where the searches and the log's writes run.
-    ListingWorker& m_worker;
+    FolderSearches& m_searches;
+    // The log's writes, one firing after another, in the order of the firings.
+    Lane m_log;
 };

@@ -62,11 +62,11 @@ void Scheduler::StartTimerTimer()
         m_view.hideAtStart();
 }
 
-void Scheduler::TimerEventTimer(int n)
+Task<> Scheduler::TimerEventTimer(int n)
 {
     if (m_table.record(n - 1).line(Field::FileName).isEmpty())
-        return;
-    m_checker.FileCheck(n);
+        co_return;
+    co_await m_checker.FileCheck(n);
 }
 
 int periodFromText(const QString& text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Task.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -20,7 +22,7 @@ public:
     void lxEventListStateChange(int index);
     void StartTimerTimer();
     // TimerEvent1Timer to TimerEvent10Timer: handler n serves slot n - 1.
-    void TimerEventTimer(int n);
+    Task<> TimerEventTimer(int n);
 
 private:
     EventTable& m_table;

@@ -1,62 +1,43 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
-#include <cstdint>
 #include <functional>
 
-class QObject;
+class QSocketNotifier;
 
 // The application title: names the tool, captions every error report, names the settings file
 // and is the fallback name of the event log.
 inline const QString ApplicationTitle = QStringLiteral("Quillstead");
 
-// Handles the window and timer messages already queued, without waiting for new ones. Anything
-// of the tool may run in it, so a listing span open before it is over: a new one follows.
-void processPendingMessages();
-
-// While the user-interface thread waits for a search running on the worker thread, no handler of
-// the tool runs: painting, the window manager and the tray go on, but a handler asked to run then
-// is held, and runs at the next message pass, in the order asked. The wait holds them for as long
-// as a HandlersHeld lives.
-class HandlersHeld
-{
-public:
-    HandlersHeld();
-    ~HandlersHeld();
-    HandlersHeld(const HandlersHeld&) = delete;
-    HandlersHeld& operator=(const HandlersHeld&) = delete;
-};
-
-bool handlersHeld();
-// Queues handler for the next message pass; with a context, it is dropped if the context is gone.
-void holdHandler(std::function<void()> handler, QObject* context = nullptr);
-
-// Ends the program: the event loop ends as usual. While a search holds the user-interface
-// thread, which a hung share may never give back, the process ends at once: every setting is
-// written when it is made, so only the output streams need flushing. Its descriptors are closed
-// first: the display and the session bus see it go even while the kernel still waits on the
-// share for the stuck thread.
+// Ends the program with the status code. The event loop ends as usual; but while a worker's job
+// runs, which a hung share may never let end, the process ends at once: every setting is written
+// when it is made, so only the output streams need flushing. Its descriptors are closed first,
+// so the display and the session bus see the tool go even while the kernel still holds a thread
+// stuck in a share.
 void endProgram(int code);
+// What must happen however the program ends, also when it ends at once: releasing the lock of
+// the running tool, say. Runs once.
+void atProgramEnd(std::function<void()> step);
 
-// The checks of one tick may share a folder's listing as long as nothing else of the tool runs
-// between them. Each tick opens a span, and the end of the tick closes it; a message pass starts
-// a new one.
-// currentListingSpan() is 0 while no span is open.
-class ListingSpan
+// SIGTERM, SIGHUP (a logout) and SIGINT end the tool as Exit does: blocked in every thread, they
+// are read on the event loop. blockExitSignals() must run before the first thread starts, so
+// that no thread takes them the default way.
+void blockExitSignals();
+
+class ExitSignals : public QObject
 {
+    Q_OBJECT
+
 public:
-    ListingSpan();
-    ~ListingSpan();
-    ListingSpan(const ListingSpan&) = delete;
-    ListingSpan& operator=(const ListingSpan&) = delete;
+    explicit ExitSignals(QObject* parent = nullptr);
+    ~ExitSignals() override;
+
+Q_SIGNALS:
+    void received(int signal);
+
+private:
+    int m_fd = -1;
+    QSocketNotifier* m_notifier = nullptr;
 };
-
-std::uint64_t currentListingSpan();
-// Called whenever a span closes, to let go of what the span kept; the returned id removes it.
-int onListingSpanEnd(std::function<void()> callback);
-void removeListingSpanEnd(int id);
-
-// While the caller runs inside processPendingMessages with no event loop (a modal window) started
-// since: the depth of event loops at which that pass runs. Otherwise -1.
-int messagePassLevel();

@@ -1,17 +1,20 @@
 #include "platform/Command.h"
 
 #include "platform/RawText.h"
+#include "platform/Worker.h"
 
 #include <QProcess>
+#include <QSocketNotifier>
 
 #include <cerrno>
 #include <csignal>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include <spawn.h>
+#include <sys/epoll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -35,32 +38,16 @@ struct SpawnSettings
     posix_spawnattr_t attributes;
 };
 
-// The tool never asks how a command ended, but until someone collects its exit status an ended
-// command stays a zombie. A thread of its own waits for it; posix_spawn cannot fork twice to
-// hand the command to init, and a SIGCHLD handler would take the status of children that other
-// parts of the process (Qt, GStreamer) wait for themselves.
-void reapWhenDone(pid_t pid)
+struct Started
 {
-    try {
-        std::thread([pid] {
-            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-            }
-        }).detach();
-    } catch (const std::system_error&) {
-        // No thread to be had: the command runs all the same and is collected when the tool ends.
-    }
-}
-} // namespace
+    pid_t pid = 0;
+    int pidfd = -1;
+};
 
-bool startCommand(const QString& commandLine)
+// Runs on the worker: posix_spawn returns once the child has run the program, or failed to.
+Started spawn(const std::vector<QByteArray>& words)
 {
-    const QStringList words = QProcess::splitCommand(commandLine);
-    if (words.isEmpty())
-        return false;
-    std::vector<QByteArray> bytes;
-    bytes.reserve(std::size_t(words.size()));
-    for (const QString& word : words)
-        bytes.push_back(toRaw(word));
+    std::vector<QByteArray> bytes = words;
     std::vector<char*> argv;
     for (QByteArray& word : bytes)
         argv.push_back(word.data());
@@ -69,8 +56,8 @@ bool startCommand(const QString& commandLine)
     SpawnSettings settings;
     // The sound server's sockets and memory, open files: nothing of the tool's is the command's.
     posix_spawn_file_actions_addclosefrom_np(&settings.actions, 3);
-    // Signals as a freshly started program finds them, and a session of its own, so the
-    // command outlives the tool and its terminal.
+    // Signals as a freshly started program finds them (the tool blocks the ones that end it),
+    // and a session of its own, so the command outlives the tool and its terminal.
     sigset_t none;
     sigemptyset(&none);
     sigset_t all;
@@ -80,12 +67,81 @@ bool startCommand(const QString& commandLine)
     posix_spawnattr_setflags(&settings.attributes,
                              POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
-    pid_t pid = 0;
+    Started started;
     // glibc reports a program that cannot be run (missing, not executable, a folder) here, and
     // collects the child that failed to run it.
-    if (posix_spawnp(&pid, argv.front(), &settings.actions, &settings.attributes, argv.data(),
-                     environ) != 0)
-        return false;
-    reapWhenDone(pid);
-    return true;
+    if (posix_spawnp(&started.pid, argv.front(), &settings.actions, &settings.attributes,
+                     argv.data(), environ) != 0)
+        return {};
+    // Debian 12's glibc declares pidfd_open without C linkage; the system call is the same.
+    started.pidfd = int(::syscall(SYS_pidfd_open, started.pid, 0));
+    // Without pidfds (a kernel before 5.3) this thread collects the command itself.
+    if (started.pidfd < 0) {
+        while (::waitpid(started.pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        started.pid = -1;
+    }
+    return started;
+}
+} // namespace
+
+Commands::Commands(Worker& worker, QObject* parent)
+    : QObject(parent)
+    , m_worker(worker)
+    , m_epoll(::epoll_create1(EPOLL_CLOEXEC))
+{
+    if (m_epoll < 0)
+        return;
+    m_notifier = new QSocketNotifier(m_epoll, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &Commands::collect);
+}
+
+// Commands still running go on; the system collects them once the tool has ended.
+Commands::~Commands()
+{
+    for (const int pidfd : m_running)
+        ::close(pidfd);
+    if (m_epoll >= 0)
+        ::close(m_epoll);
+}
+
+Task<bool> Commands::start(const QString& commandLine)
+{
+    const QStringList split = QProcess::splitCommand(commandLine);
+    if (split.isEmpty())
+        co_return false;
+    std::vector<QByteArray> words;
+    for (const QString& word : split)
+        words.push_back(toRaw(word));
+    const Started started = co_await m_worker.run([words] { return spawn(words); });
+    if (started.pidfd >= 0)
+        watch(started.pidfd);
+    co_return started.pid != 0;
+}
+
+void Commands::watch(int pidfd)
+{
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.fd = pidfd;
+    if (m_epoll < 0 || ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, pidfd, &event) != 0) {
+        // Nothing to watch it with: it stays unreaped until the tool ends.
+        ::close(pidfd);
+        return;
+    }
+    m_running.insert(pidfd);
+}
+
+void Commands::collect()
+{
+    epoll_event ended[32];
+    const int count = ::epoll_wait(m_epoll, ended, 32, 0);
+    for (int i = 0; i < count; ++i) {
+        const int pidfd = ended[i].data.fd;
+        siginfo_t info{};
+        // A pidfd turns readable once its process has ended: collecting it cannot wait.
+        ::waitid(P_PIDFD, id_t(pidfd), &info, WEXITED | WNOHANG);
+        ::close(pidfd);
+        m_running.erase(pidfd);
+    }
 }

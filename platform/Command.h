@@ -1,11 +1,46 @@
 #pragma once
 
+#include "platform/Task.h"
+
+#include <QObject>
 #include <QString>
 
-// Starts a command line as a process of its own and does not wait for it. The first word names
+#include <set>
+
+class QSocketNotifier;
+class Worker;
+
+// Starts command lines as processes of their own, without waiting for them, and collects each
+// one's exit status when it ends, so that no ended command stays a zombie. The first word names
 // the program, looked for on PATH unless it holds a folder; double quotes group a word with
 // spaces. No shell reads the line, so its syntax ($(...), ;, |, >) reaches the program as text.
 // Each word reaches the program as the bytes it was read from (toRaw). The process runs in a
 // session of its own with standard input, output and error as the tool's and no other
-// descriptor. Returns whether the process started.
-bool startCommand(const QString& commandLine);
+// descriptor.
+//
+// Starting a program waits until it has been loaded, which a program on a share that does not
+// answer can make last for ever, so it happens on the worker. All running commands are watched
+// through one descriptor on the event loop (a pidfd for each, in one epoll set): no thread waits
+// for them.
+class Commands : public QObject
+{
+public:
+    explicit Commands(Worker& worker, QObject* parent = nullptr);
+    ~Commands() override;
+
+    // Whether the process started.
+    Task<bool> start(const QString& commandLine);
+
+    // Commands started and not yet collected.
+    int running() const { return int(m_running.size()); }
+
+private:
+    void watch(int pidfd);
+    void collect();
+
+    Worker& m_worker;
+    int m_epoll = -1;
+    QSocketNotifier* m_notifier = nullptr;
+    // The pidfd of each command that runs.
+    std::set<int> m_running;
+};

@@ -2,8 +2,7 @@
 
 #include "model/Error.h"
 
-#include <QScopeGuard>
-#include <QStringList>
+#include <QObject>
 
 #include <cstdio>
 
@@ -13,6 +12,26 @@ ErrorPresenter& presenter()
     static ErrorPresenter instance;
     return instance;
 }
+
+// Holds a handler's task, as a child of the handler's object, until the task ends.
+class TaskKeeper : public QObject
+{
+public:
+    TaskKeeper(Task<> task, QObject* context)
+        : QObject(context)
+        , m_task(std::move(task))
+    {
+        m_task.whenDone([this] {
+            const std::exception_ptr error = m_task.error();
+            delete this;
+            if (error)
+                reportError(error);
+        });
+    }
+
+private:
+    Task<> m_task;
+};
 } // namespace
 
 QString errorReportText(const QString& message)
@@ -31,18 +50,27 @@ void reportError(const std::exception& error)
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
         return;
     }
-    // Timers go on firing inside an open error box, so a fault that recurs at every tick would
-    // open one more box inside the last without end. While a report is open, the same text again
-    // is dropped: the open box says it already.
-    static QStringList openTexts;
-    if (openTexts.contains(text))
-        return;
-    openTexts.append(text);
-    const auto closed = qScopeGuard([&text] { openTexts.removeOne(text); });
     presenter()(text);
+}
+
+void reportError(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& escaped) {
+        reportError(escaped);
+    }
 }
 
 void setErrorPresenter(ErrorPresenter newPresenter)
 {
     presenter() = std::move(newPresenter);
+}
+
+void reportWhenDone(Task<> task, QObject* context)
+{
+    if (!task.done())
+        new TaskKeeper(std::move(task), context);
+    else if (task.error())
+        reportError(task.error());
 }

@@ -1,11 +1,14 @@
 #pragma once
 
-#include "platform/Application.h"
+#include "platform/Task.h"
 
 #include <QString>
 
 #include <exception>
 #include <functional>
+#include <type_traits>
+
+class QObject;
 
 // The application's error report: every handler boundary hands escaped errors here.
 
@@ -13,21 +16,17 @@
 QString errorReportText(const QString& message);
 
 // Shows the error's message through the installed presenter (a message box in the tool,
-// standard error until one is installed). A message whose report is still open is dropped.
+// standard error until one is installed).
 void reportError(const std::exception& error);
+void reportError(const std::exception_ptr& error);
 
 using ErrorPresenter = std::function<void(const QString& text)>;
 void setErrorPresenter(ErrorPresenter presenter);
 
-// Runs a handler and reports whatever escapes it; returns false when something did. While the
-// handlers are held (a search is running), the handler is held too and runs later.
+// Runs a handler and reports whatever escapes it; returns false when something did.
 template <typename Handler>
 bool catchAndReport(Handler&& handler)
 {
-    if (handlersHeld()) {
-        holdHandler(std::function<void()>(std::forward<Handler>(handler)));
-        return true;
-    }
     try {
         handler();
         return true;
@@ -35,4 +34,24 @@ bool catchAndReport(Handler&& handler)
         reportError(error);
         return false;
     }
+}
+
+// The boundary of a handler that goes on after it returns: its task is kept until it ends, and
+// what escapes it is reported then. The task ends where it waits, unreported, when context is
+// destroyed first.
+void reportWhenDone(Task<> task, QObject* context);
+
+// A slot that runs a handler of object behind the boundary. A handler that goes on after it
+// returns (it gives a task) stays with object until it ends.
+template <typename Object, typename Result>
+auto reporting(Object* object, Result (Object::*handler)())
+{
+    return [object, handler] {
+        catchAndReport([object, handler] {
+            if constexpr (std::is_same_v<Result, Task<>>)
+                reportWhenDone((object->*handler)(), object);
+            else
+                (object->*handler)();
+        });
+    };
 }

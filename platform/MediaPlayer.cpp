@@ -2,30 +2,80 @@
 
 #include "model/Error.h"
 #include "platform/RawText.h"
+#include "platform/Worker.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>
+#include <QBuffer>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QTimer>
 #include <QUrl>
 
 #include <cerrno>
+#include <exception>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-// Long enough for a local file to load, short enough that a sound on a slow share does not hold
-// up the firing; a sound still loading then plays when it is ready.
+// Long enough for a local file to load, short enough that a sound the media system is slow to
+// take does not hold up the firing; a sound still loading then plays when it is ready.
 constexpr int LoadWaitMilliseconds = 2000;
+// Sounds up to this size are read into memory; a longer one is played from its file.
+constexpr qint64 InMemoryLimit = qint64(64) << 20;
+
+struct SoundFile
+{
+    QByteArray bytes;
+    int fd = -1; // set instead of the bytes for a long file
+};
+
+// Runs on the worker: the open and the reads are where a share that does not answer holds up.
+SoundFile readSound(const QString& fileName)
+{
+    const int fd = ::open(toRaw(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR))
+        throw Error(
+            QCoreApplication::translate("MediaPlayer", "The sound file \"%1\" does not exist")
+                .arg(fileName));
+    const auto unreadable = [&fileName] {
+        return Error(
+            QCoreApplication::translate("MediaPlayer", "The sound file \"%1\" cannot be read")
+                .arg(fileName));
+    };
+    struct stat status;
+    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        throw unreadable();
+    }
+    if (status.st_size > InMemoryLimit)
+        return {{}, fd};
+    SoundFile sound;
+    char block[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, block, sizeof block);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            ::close(fd);
+            throw unreadable();
+        }
+        if (got == 0)
+            break;
+        sound.bytes.append(block, got);
+    }
+    ::close(fd);
+    return sound;
+}
 } // namespace
 
-MediaPlayer::MediaPlayer(QObject* parent)
+MediaPlayer::MediaPlayer(Worker& worker, QObject* parent)
     : QObject(parent)
+    , m_worker(worker)
 {
 }
 
@@ -40,41 +90,42 @@ void MediaPlayer::setFileName(const QString& fileName)
     m_fileName = fileName;
 }
 
-bool MediaPlayer::open()
+Task<bool> MediaPlayer::open()
 {
     close();
-    const int fd = ::open(toRaw(m_fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR))
-        throw Error(
-            QCoreApplication::translate("MediaPlayer", "The sound file \"%1\" does not exist")
-                .arg(m_fileName));
-    struct stat status;
-    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        if (fd >= 0)
-            ::close(fd);
-        throw Error(
-            QCoreApplication::translate("MediaPlayer", "The sound file \"%1\" cannot be read")
-                .arg(m_fileName));
+    const quint64 generation = m_generation;
+    const QString fileName = m_fileName;
+    SoundFile sound;
+    std::exception_ptr failure;
+    try {
+        sound = co_await m_worker.run([fileName] { return readSound(fileName); });
+    } catch (...) {
+        failure = std::current_exception();
     }
-    m_fd = fd;
+    // Overtaken while the file was read: the player is the newcomer's, whatever this read gave.
+    if (generation != m_generation) {
+        if (sound.fd >= 0)
+            ::close(sound.fd);
+        co_return false;
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    m_sound = std::move(sound.bytes);
+    m_fd = sound.fd;
 
     createPlayer();
-    const quint64 generation = ++m_generation;
     // The system's default output may have changed since the last sound.
     m_output->setDevice(QMediaDevices::defaultAudioOutput());
-    // The media system gets the file through the descriptor we hold: a name that is not UTF-8
-    // would not survive its way there, as Qt makes every file URL text and back.
-    const QString error =
-        load(QUrl::fromLocalFile(QStringLiteral("/proc/self/fd/%1").arg(fd)), generation);
+    const QString error = co_await load(generation);
     if (generation != m_generation)
-        return false;
+        co_return false;
     if (!error.isEmpty()) {
         close();
         discardPlayer();
         throw Error(error);
     }
     m_open = true;
-    return true;
+    co_return true;
 }
 
 void MediaPlayer::play()
@@ -89,10 +140,12 @@ void MediaPlayer::close()
 {
     ++m_generation;
     m_open = false;
-    if (m_player && !m_player->source().isEmpty()) {
+    if (m_player && (!m_player->source().isEmpty() || m_player->sourceDevice())) {
         m_player->stop();
         m_player->setSource(QUrl());
     }
+    delete std::exchange(m_buffer, nullptr);
+    m_sound.clear();
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;
@@ -133,47 +186,53 @@ void MediaPlayer::discardPlayer()
     m_output = nullptr;
 }
 
-// The media system loads on its own time and reports through the event loop, so the wait runs a
-// local loop; timers keep firing inside it, and a nested firing may close or reopen the player.
-// Reports of an earlier source may still arrive during the wait, so the outcome is decided by
-// the status of this load; the first error seen only lends its text.
-QString MediaPlayer::load(const QUrl& source, quint64 generation)
+// The media system loads on its own time and reports through the event loop. Reports of an
+// earlier source may still arrive meanwhile, so the outcome is decided by the status of this
+// load; the first error seen only lends its text.
+Task<QString> MediaPlayer::load(quint64 generation)
 {
     QString error;
-    QEventLoop loop;
-    const auto takeError = connect(m_player, &QMediaPlayer::errorOccurred, &loop,
-                                   [&](QMediaPlayer::Error, const QString& text) {
-                                       if (error.isEmpty())
-                                           error = text;
-                                   });
-    const auto stopOnStatus = connect(m_player, &QMediaPlayer::mediaStatusChanged, &loop,
-                                      [&](QMediaPlayer::MediaStatus status) {
-                                          if (status != QMediaPlayer::LoadingMedia)
-                                              loop.quit();
-                                      });
-    m_player->setSource(source);
-    if (m_player->mediaStatus() == QMediaPlayer::LoadingMedia) {
-        QTimer::singleShot(LoadWaitMilliseconds, &loop, &QEventLoop::quit);
-        loop.exec();
+    Wake settled;
+    // The connections go with this wait, however it ends.
+    QObject listener;
+    connect(m_player, &QMediaPlayer::errorOccurred, &listener,
+            [&error](QMediaPlayer::Error, const QString& text) {
+                if (error.isEmpty())
+                    error = text;
+            });
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, &listener,
+            [&settled](QMediaPlayer::MediaStatus status) {
+                if (status != QMediaPlayer::LoadingMedia)
+                    settled.wake();
+            });
+    if (m_fd >= 0) {
+        m_player->setSource(QUrl::fromLocalFile(QStringLiteral("/proc/self/fd/%1").arg(m_fd)));
+    } else {
+        m_buffer = new QBuffer(&m_sound, this);
+        m_buffer->open(QIODevice::ReadOnly);
+        // The name only tells the media system what it plays; the sound comes from memory.
+        m_player->setSourceDevice(m_buffer, QUrl::fromLocalFile(m_fileName));
     }
-    disconnect(takeError);
-    disconnect(stopOnStatus);
+    if (m_player->mediaStatus() == QMediaPlayer::LoadingMedia) {
+        QTimer::singleShot(LoadWaitMilliseconds, &listener, [&settled] { settled.wake(); });
+        co_await settled;
+    }
     if (generation != m_generation)
-        return {};
+        co_return QString();
     switch (m_player->mediaStatus()) {
     case QMediaPlayer::InvalidMedia:
     case QMediaPlayer::NoMedia:
         break;
     case QMediaPlayer::LoadingMedia:
         // Still loading after the wait: it plays when ready, unless it already went wrong.
-        return error;
+        co_return error;
     default:
-        return {};
+        co_return QString();
     }
-    return error.isEmpty() ? QCoreApplication::translate("MediaPlayer",
-                                                         "The sound file \"%1\" cannot be played")
-                                 .arg(m_fileName)
-                           : error;
+    co_return error.isEmpty() ? QCoreApplication::translate(
+                                    "MediaPlayer", "The sound file \"%1\" cannot be played")
+                                    .arg(m_fileName)
+                              : error;
 }
 
 void MediaPlayer::closeAfterLateError()

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "platform/Task.h"
+
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
 class QAudioOutput;
+class QBuffer;
 class QMediaPlayer;
-class QUrl;
+class Worker;
 
 // The one sound player of the program: closed, or open with one sound that plays in the
 // background. An open sound stays open after its end until the next open or a close.
@@ -14,17 +18,17 @@ class MediaPlayer : public QObject
     Q_OBJECT
 
 public:
-    explicit MediaPlayer(QObject* parent = nullptr);
+    explicit MediaPlayer(Worker& worker, QObject* parent = nullptr);
     ~MediaPlayer() override;
 
     void setFileName(const QString& fileName);
     const QString& fileName() const { return m_fileName; }
 
-    // Closes an open sound first, then opens the named file and waits, briefly, until the media
-    // system has loaded it. Raises an Error with the media system's text on failure, leaving the
-    // player closed. Returns false when a close or another open took the player over while this
-    // one waited: the sound is then not this open's to play.
-    bool open();
+    // Closes an open sound first, then reads the named file on the worker (a share may take its
+    // time) and waits, briefly, until the media system has loaded it. Raises an Error with the
+    // media system's text on failure, leaving the player closed. Gives false when a close or
+    // another open took the player over meanwhile: the sound is then not this open's to play.
+    Task<bool> open();
     // Starts the open sound from its beginning and returns at once; raises when none is open.
     void play();
     // Stops and releases an open sound; never raises.
@@ -36,12 +40,16 @@ public:
 private:
     void createPlayer();
     void discardPlayer();
-    QString load(const QUrl& source, quint64 generation);
+    Task<QString> load(quint64 generation);
     void closeAfterLateError();
 
+    Worker& m_worker;
     QString m_fileName;
     bool m_open = false;
-    // The open sound's file, held from the open to the close.
+    // The open sound, read whole: the media system plays it from memory and never touches the
+    // share it came from. Longer files are played from their descriptor, held open meanwhile.
+    QByteArray m_sound;
+    QBuffer* m_buffer = nullptr;
     int m_fd = -1;
     // Counts opens and closes, so that a wait learns that it was overtaken.
     quint64 m_generation = 0;

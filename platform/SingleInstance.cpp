@@ -53,6 +53,12 @@ void SingleInstance::listen()
                  qPrintable(m_server.errorString()));
 }
 
+void SingleInstance::release()
+{
+    m_server.close();
+    m_lock.unlock();
+}
+
 bool SingleInstance::forward(const Tokens& tokens, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);

@@ -38,6 +38,10 @@ public:
     // receiver. A later start meanwhile waits for it, within its timeout.
     void listen();
 
+    // Stops listening and gives the lock up, removing the socket and the lock file: the next
+    // start is the running tool, even while this process is still ending.
+    void release();
+
     // The lock file and the socket: in the runtime folder, named after the settings file's path.
     const QString& lockPath() const { return m_lockPath; }
     const QString& socketPath() const { return m_socketPath; }

@@ -1,11 +1,9 @@
 #include "platform/TimerList.h"
 
 #include "model/Error.h"
-#include "platform/Application.h"
 #include "platform/ErrorReport.h"
 
 #include <QScopeGuard>
-#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <limits>
@@ -36,9 +34,22 @@ const TimerList::Timer& TimerList::timer(int handle) const
     return const_cast<TimerList*>(this)->timer(handle);
 }
 
-void TimerList::setHandler(int handle, std::function<void()> handler)
+void TimerList::setHandler(int handle, Handler handler)
 {
     timer(handle).handler = std::move(handler);
+}
+
+namespace {
+Task<> runToEnd(std::function<void()> handler)
+{
+    handler();
+    co_return;
+}
+} // namespace
+
+void TimerList::setHandler(int handle, std::function<void()> handler)
+{
+    setHandler(handle, Handler([handler = std::move(handler)] { return runToEnd(handler); }));
 }
 
 qint32 TimerList::interval(int handle) const
@@ -68,6 +79,8 @@ bool TimerList::isEnabled(int handle) const
 void TimerList::setEnabled(int handle, bool enabled)
 {
     Timer& t = timer(handle);
+    if (!enabled)
+        t.running.reset();
     if (enabled == t.enabled)
         return;
     if (enabled)
@@ -76,8 +89,17 @@ void TimerList::setEnabled(int handle, bool enabled)
     schedule();
 }
 
+bool TimerList::isRunning(int handle) const
+{
+    return !timer(handle).running.done();
+}
+
 void TimerList::setActive(bool active)
 {
+    if (!active) {
+        for (Timer& t : m_timers)
+            t.running.reset();
+    }
     if (active == m_active)
         return;
     m_active = active;
@@ -91,8 +113,9 @@ bool TimerList::anyEnabled() const
 
 bool TimerList::anyRiderEnabled() const
 {
-    return std::any_of(m_timers.begin(), m_timers.end(),
-                       [](const Timer& t) { return t.enabled && t.interval <= 0; });
+    return std::any_of(m_timers.begin(), m_timers.end(), [](const Timer& t) {
+        return t.enabled && t.interval <= 0 && t.running.done();
+    });
 }
 
 std::optional<qint64> TimerList::earliestDue() const
@@ -101,8 +124,9 @@ std::optional<qint64> TimerList::earliestDue() const
     if (!m_active)
         return due;
     // A timer of interval 0 or less is due at every tick but never asks for one.
+    // A timer whose task still runs asks for no tick: its end schedules anew.
     for (const Timer& t : m_timers) {
-        if (t.enabled && t.interval > 0) {
+        if (t.enabled && t.interval > 0 && t.running.done()) {
             const qint64 at = t.startMark + t.interval - EarlyMargin;
             if (!due || at < *due)
                 due = at;
@@ -140,65 +164,53 @@ void TimerList::tick()
 {
     if (!m_active)
         return;
-    // A search is running: the tick comes once the search is over, as it would have had the
-    // search held the thread.
-    if (handlersHeld()) {
-        // Once: a tick that comes first makes the held one needless.
-        if (!std::exchange(m_tickHeld, true))
-            holdHandler(
-                [this] {
-                    if (m_tickHeld)
-                        tick();
-                },
-                this);
-        return;
-    }
-    m_tickHeld = false;
-    // Every message pass of a handler lets the next tick in, and a tick slower than the spacing
-    // would nest one more inside the last without end. So a tick from a pass inside a tick that
-    // came from a pass at the same loop level waits for it; ticks inside a modal window that a
-    // handler opened still run.
-    const int passLevel = messagePassLevel();
-    if (passLevel >= 0 && passLevel == m_passTickLevel)
-        return;
-    const QScopedValueRollback passTick(m_passTickLevel,
-                                        passLevel >= 0 ? passLevel : m_passTickLevel);
-    // A tick left waiting found the wake spent; it runs as soon as this one returns.
-    const auto rearm = qScopeGuard([this, passLevel] {
-        if (passLevel >= 0)
-            schedule();
-    });
-
-    const ListingSpan span;
     const qint64 now = m_clock->nowMs();
     m_lastTick = now;
     m_spacingFrom = now;
     schedule();
 
-    // Each tick starts where the last one was cut short, so that a handler that fails at every
-    // tick cannot keep the timers after it from ever being reached.
-    const std::size_t first = m_firstOfNextTick;
+    // A tick after one that an error cut short starts with the timers that one did not reach,
+    // so that a handler that fails at every tick cannot keep the timers after it from firing.
+    const std::size_t first = std::exchange(m_firstOfNextTick, 0);
     for (std::size_t i = 0; i < m_timers.size(); ++i) {
         // A handler may have stopped the list (Exit), or changed any timer, before we get here.
         if (!m_active)
             return;
         const std::size_t index = (first + i) % m_timers.size();
         Timer& t = m_timers[index];
-        if (!t.enabled || now - t.startMark < qint64(t.interval) - EarlyMargin)
+        if (!t.enabled || !t.running.done() || now - t.startMark < qint64(t.interval) - EarlyMargin)
             continue;
         const bool oneShot = !t.cycled;
         t.startMark = now;
         if (oneShot)
             t.enabled = false;
-        // The wake follows the new mark before the handler can open a nested event loop.
         schedule();
-        const bool ok = !t.handler || catchAndReport(t.handler);
-        if (oneShot && !anyEnabled())
-            setActive(false);
-        // Timers still due wait for the next tick, as if this one had ended here.
+        Task<> task;
+        bool ok = !t.handler || catchAndReport([&] { task = t.handler(); });
+        if (ok && task.done() && task.error()) {
+            reportError(task.error());
+            ok = false;
+        } else if (!task.done()) {
+            t.running = std::move(task);
+            t.running.whenDone([this, index] { handlerEnded(index); });
+        }
+        // Stopping by itself leaves what the handlers started running.
+        if (oneShot && !anyEnabled()) {
+            m_active = false;
+            schedule();
+        }
         if (!ok) {
             m_firstOfNextTick = (index + 1) % m_timers.size();
             return;
         }
     }
+}
+
+void TimerList::handlerEnded(std::size_t index)
+{
+    // Called as the task ends; the task goes with this function.
+    const Task<> ended = std::move(m_timers[index].running);
+    if (ended.error())
+        reportError(ended.error());
+    schedule();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "platform/Task.h"
 
 #include <QObject>
 #include <QTimer>
@@ -13,17 +14,17 @@
 // Twelve numbered timers driven by one tick. Handles 1 to 10 drive the event slots, 11 is the
 // start-up timer and 12 the animation timer.
 //
-// At each tick every armed timer whose period has passed, less EarlyMargin, fires: its start
-// mark becomes the tick's time, a one-shot timer is disarmed, then its handler runs. Ticks come
-// at least MinSpacing apart while an armed timer has a positive interval, and not at all
-// otherwise; at most MaxSpacing apart while a timer of interval 0 or less, which rides on every
-// tick, is armed beside it, and otherwise only when the next timer falls due. An error escaping a
-// handler is reported and ends that tick; the list goes on, and the next tick begins with the
-// timers that this one did not reach.
+// At each tick every armed timer whose period has passed, less EarlyMargin, fires, in the order
+// of the handles: its start mark becomes the tick's time, a one-shot timer is disarmed, then its
+// handler runs. Ticks come at least MinSpacing apart while an armed timer has a positive interval,
+// and not at all otherwise; at most MaxSpacing apart while a timer of interval 0 or less, which
+// rides on every tick, is armed beside it, and otherwise only when the next timer falls due. An
+// error escaping a handler is reported and ends that tick; the list goes on, and the next tick
+// begins with the timers that this one did not reach.
 //
-// Ticks nest: a handler's message pass or modal window lets the next tick run inside it. Inside
-// a tick that itself started in a message pass, a tick from a further pass waits until that one
-// returns, so the depth stays bounded by the number of modal windows open at once.
+// A handler may go on after it returns (a check waiting for its folder's listing): while its
+// task runs, its timer is not fired again, however often its period passes. Disarming the timer,
+// or stopping the list, ends that task where it waits and drops what it would have done.
 class TimerList : public QObject
 {
     Q_OBJECT
@@ -37,10 +38,13 @@ public:
     static constexpr qint64 MinSpacing = 100;
     static constexpr qint64 MaxSpacing = 500;
 
+    using Handler = std::function<Task<>()>;
+
     // Without a clock the list uses a SteadyClock of its own. Built running, all timers disarmed.
     explicit TimerList(Clock* clock = nullptr, QObject* parent = nullptr);
     ~TimerList() override;
 
+    void setHandler(int handle, Handler handler);
     void setHandler(int handle, std::function<void()> handler);
 
     qint32 interval(int handle) const;
@@ -50,9 +54,13 @@ public:
     void setCycled(int handle, bool cycled);
     bool isEnabled(int handle) const;
     // Arming a disarmed timer starts its period now; arming an armed one changes nothing.
+    // Disarming ends a task its handler left running.
     void setEnabled(int handle, bool enabled);
+    // Whether the task of the timer's last firing still runs.
+    bool isRunning(int handle) const;
 
     bool isActive() const { return m_active; }
+    // Stopping the list ends every task its handlers left running.
     void setActive(bool active);
 
     // Fires every due timer; the list's own waking calls it, tests call it after stepping time.
@@ -68,7 +76,8 @@ private:
         bool cycled = true;
         bool enabled = false;
         qint64 startMark = 0;
-        std::function<void()> handler;
+        Handler handler;
+        Task<> running;
     };
 
     Timer& timer(int handle);
@@ -77,6 +86,7 @@ private:
     std::optional<qint64> earliestDue() const;
     bool anyRiderEnabled() const;
     void schedule();
+    void handlerEnded(std::size_t index);
 
     std::unique_ptr<Clock> m_ownClock;
     Clock* m_clock;
@@ -89,9 +99,5 @@ private:
     // The next tick comes at most MaxSpacing after this: the last tick, or the moment the list
     // woke up again after sleeping.
     qint64 m_spacingFrom = 0;
-    // A tick that fell due while a search ran waits for its end, once.
-    bool m_tickHeld = false;
-    // The loop depth of the innermost running tick that started in a message pass, or -1.
-    int m_passTickLevel = -1;
     std::size_t m_firstOfNextTick = 0;
 };

@@ -3,5 +3,7 @@
 #include <QString>
 
 // The application's error report as the user sees it: a message box captioned with the
-// application title, an error icon, one OK button and the text shown as plain text.
+// application title, an error icon, one OK button and the text shown as plain text, shown
+// modally without holding the tool up. While a box shows a text, the same text again opens no
+// second box: a fault that recurs at every tick would bury the windows in boxes.
 void showErrorBox(const QString& text);

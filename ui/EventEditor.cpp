@@ -10,6 +10,7 @@
 #include "ui/Pictures.h"
 #include "ui/Placement.h"
 #include "ui/RadioGroup.h"
+#include "ui/ShowModal.h"
 #include "ui/SpinEdit.h"
 
 #include <QCheckBox>
@@ -20,12 +21,6 @@ namespace {
 
 const QColor HoverColour = Qt::blue;
 const QColor ModifiedColour = Qt::blue;
-
-// A slot that runs a handler of the editor and reports whatever escapes it.
-auto reporting(EventEditor* editor, void (EventEditor::*handler)())
-{
-    return [editor, handler] { catchAndReport([editor, handler] { (editor->*handler)(); }); };
-}
 
 void setCaptionLook(QWidget* widget, bool bold, const QColor& colour)
 {
@@ -65,7 +60,7 @@ EventEditor::EventEditor(QWidget* parent)
         return box;
     };
     const auto picker = [this, &changed](const QString& name, const QString& caption,
-                                         const QRect& place, void (EventEditor::*buttonClick)()) {
+                                         const QRect& place, Task<> (EventEditor::*buttonClick)()) {
         auto* field = placed(new EditButton(openFolderPicture(), this), name, caption, place);
         connect(field, &QLineEdit::textChanged, this, changed);
         connect(field, &EditButton::buttonClick, this, reporting(this, buttonClick));
@@ -278,31 +273,39 @@ FileDialog* EventEditor::openDialog()
     return OpDlg1;
 }
 
-void EventEditor::pickFile(FileDialog* dialog, QLineEdit* field)
+Task<> EventEditor::pickFile(FileDialog* dialog, QLineEdit* field)
 {
+    // The window blocks the editor while the dialog is open: no other picker can start.
+    if (dialog->isVisible())
+        co_return;
     dialog->setFileName(field->text());
-    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+    Wake closed;
+    QObject listener;
+    connect(dialog, &QDialog::finished, &listener, [&closed] { closed.wake(); });
+    showModal(dialog);
+    co_await closed;
+    if (dialog->result() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
         field->setText(dialog->selectedFiles().constFirst());
 }
 
-void EventEditor::edFileNameButtonClick()
+Task<> EventEditor::edFileNameButtonClick()
 {
-    pickFile(saveDialog(), edFileName);
+    return pickFile(saveDialog(), edFileName);
 }
 
-void EventEditor::edPlayNameButtonClick()
+Task<> EventEditor::edPlayNameButtonClick()
 {
-    pickFile(openDialog(), edPlayName);
+    return pickFile(openDialog(), edPlayName);
 }
 
-void EventEditor::edActionButtonClick()
+Task<> EventEditor::edActionButtonClick()
 {
-    pickFile(openDialog(), edAction);
+    return pickFile(openDialog(), edAction);
 }
 
-void EventEditor::pickOpenFile(QLineEdit* field)
+Task<> EventEditor::pickOpenFile(QLineEdit* field)
 {
-    pickFile(openDialog(), field);
+    return pickFile(openDialog(), field);
 }
 
 void EventEditor::RxLabel7MouseEnter(QLabel* label)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Task.h"
+
 #include <QFrame>
 
 class EditButton;
@@ -35,11 +37,12 @@ public:
     void sbSaveToBlack();
     void setLastCheckCaption(const QString& text);
 
-    void edFileNameButtonClick();
-    void edPlayNameButtonClick();
-    void edActionButtonClick();
+    // Each ends when its dialog closes.
+    Task<> edFileNameButtonClick();
+    Task<> edPlayNameButtonClick();
+    Task<> edActionButtonClick();
     // The open picker on a field outside the editor; all pickers of a kind share one dialog.
-    void pickOpenFile(QLineEdit* field);
+    Task<> pickOpenFile(QLineEdit* field);
 
     // A caption that turns blue under the mouse; the common settings' caption shares the look.
     HoverLabel* addLabel(const QString& name, const QString& caption, QWidget* panel,
@@ -58,8 +61,8 @@ private:
     QString fieldText(int field) const;
     FileDialog* saveDialog();
     FileDialog* openDialog();
-    // Runs a file dialog on a field: its text is the initial name, a confirmed name replaces it.
-    void pickFile(FileDialog* dialog, QLineEdit* field);
+    // Shows a file dialog for a field: its text is the initial name, a confirmed name replaces it.
+    Task<> pickFile(FileDialog* dialog, QLineEdit* field);
 
     QLineEdit* edEventName = nullptr;
     QCheckBox* cbAutoStart = nullptr;

@@ -1,5 +1,7 @@
 #include "ui/FileDialog.h"
 
+#include "ui/ShowModal.h"
+
 #include <QAbstractItemView>
 #include <QDir>
 #include <QFileInfo>
@@ -26,9 +28,12 @@ void FileDialog::accept()
     if (m_pathMustExist && !files.isEmpty()) {
         const QFileInfo chosen(files.first());
         if (!chosen.isDir() && !chosen.absoluteDir().exists()) {
-            QMessageBox::warning(this, windowTitle(),
-                                 tr("The folder %1 does not exist.")
-                                     .arg(QDir::toNativeSeparators(chosen.absolutePath())));
+            auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(),
+                                        tr("The folder %1 does not exist.")
+                                            .arg(QDir::toNativeSeparators(chosen.absolutePath())),
+                                        QMessageBox::Ok, this);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            showModal(box);
             return;
         }
     }

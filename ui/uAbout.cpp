@@ -77,9 +77,8 @@ HoverLabel* TAboutBox::addLabel(const char* name, const QRect& place, Qt::Alignm
     return label;
 }
 
-void TAboutBox::showVersion(const QString& fileName)
+void TAboutBox::showVersion(const VersionRecord& record)
 {
-    const VersionRecord record = VersionRecord::read(fileName);
     lbProductName->setText(record.value(QStringLiteral("ProductName")));
     QString version = record.value(QStringLiteral("FileVersion"));
     if (version.isEmpty() && record.exists())

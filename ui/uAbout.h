@@ -6,6 +6,7 @@ class FlatButton;
 class HoverLabel;
 class QFrame;
 class QLabel;
+class VersionRecord;
 
 // The About box: product name, version, copyright and comments from an executable's version
 // record.
@@ -16,8 +17,8 @@ class TAboutBox : public QDialog
 public:
     explicit TAboutBox(QWidget* parent = nullptr);
 
-    // Fills the four labels from the version record of the executable fileName.
-    void showVersion(const QString& fileName);
+    // Fills the four labels from an executable's version record.
+    void showVersion(const VersionRecord& record);
 
     void lbProductNameMouseEnter(QLabel* label);
     void lbProductNameMouseLeave(QLabel* label);

@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/ErrorReport.h"
+#include "platform/VersionRecord.h"
 #include "platform/LocaleTexts.h"
 #include "platform/TextFile.h"
 #include "ui/CheckListBox.h"
@@ -13,6 +14,7 @@
 #include "ui/HoverLabel.h"
 #include "ui/Pictures.h"
 #include "ui/Placement.h"
+#include "ui/ShowModal.h"
 #include "ui/TrayIcon.h"
 #include "ui/uAbout.h"
 #include "ui/uViewLog.h"
@@ -27,7 +29,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QScopedValueRollback>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSoundEffect>
@@ -44,7 +46,8 @@ constexpr std::chrono::seconds AutoTrayPatience{30};
 TForm1::TForm1(Clock* clock, QWidget* parent)
     : QMainWindow(parent)
     , m_timerList(clock)
-    , m_monitor(m_table, *this, m_timerList, m_mediaPlayer)
+    , m_mediaPlayer(m_worker)
+    , m_monitor(m_table, *this, m_timerList, m_mediaPlayer, m_worker)
     , m_settings(m_table, *this)
 {
     setObjectName(QStringLiteral("Form1"));
@@ -53,9 +56,9 @@ TForm1::TForm1(Clock* clock, QWidget* parent)
     m_timerList.setObjectName(QStringLiteral("TimerList"));
     m_mediaPlayer.setObjectName(QStringLiteral("MediaPlayer"));
 
-    // The start-up timer counts from the building of the window; its pass waits for the
-    // creation sequence however long that takes.
-    m_monitor.holdStartPass();
+    // The start-up timer counts from the building of the window. Nothing runs the event loop
+    // while the creation sequence reads the settings, so its pass cannot come before the end of
+    // the sequence, however long the reading takes.
     m_timerList.setEnabled(TimerList::StartTimerHandle, true);
 
     buildWindow();
@@ -65,10 +68,6 @@ TForm1::TForm1(Clock* clock, QWidget* parent)
     catchAndReport([this] { FormCreate(); });
     if (selectedLine() < 0)
         selectLine(0);
-    // A start-up timer that fell due during the reading runs once the event loop is entered,
-    // when the window is shown and the notification window exists.
-    if (m_monitor.releaseStartPass())
-        QTimer::singleShot(0, this, [this] { catchAndReport([this] { StartTimerTimer(); }); });
 }
 
 TForm1::~TForm1()
@@ -87,12 +86,6 @@ constexpr int CaptionHeight = 19;
 constexpr int MenuBarHeight = 19;
 constexpr int ClientWidth = OuterWidth - 2 * FrameBorder;
 constexpr int ClientHeight = OuterHeight - 2 * FrameBorder - CaptionHeight - MenuBarHeight;
-
-// A slot that runs a handler of the window and reports whatever escapes it.
-auto reporting(TForm1* form, void (TForm1::*handler)())
-{
-    return [form, handler] { catchAndReport([form, handler] { (form->*handler)(); }); };
-}
 
 QFrame* panel(const QString& name, const QString& accessibleName, QFrame::Shape shape,
               QFrame::Shadow shadow, QWidget* parent, const QRect& place)
@@ -191,7 +184,7 @@ void TForm1::buildMenus()
     mn1->setFixedHeight(MenuBarHeight);
     mn1->setStyle(m_menuStyle);
 
-    const auto bind = [this](QAction* action, const QString& name, void (TForm1::*handler)()) {
+    const auto bind = [this](QAction* action, const QString& name, auto handler) {
         action->setObjectName(name);
         connect(action, &QAction::triggered, this, reporting(this, handler));
         return action;
@@ -235,8 +228,7 @@ void TForm1::buildTray()
     pm2->setObjectName(QStringLiteral("pm2"));
     pm2->setStyle(m_menuStyle);
     pm2->setFont(font());
-    const auto addItem = [this](const char* name, const QString& caption,
-                                void (TForm1::*handler)()) {
+    const auto addItem = [this](const char* name, const QString& caption, auto handler) {
         QAction* item = pm2->addAction(caption);
         item->setObjectName(QLatin1String(name));
         connect(item, &QAction::triggered, this, reporting(this, handler));
@@ -287,9 +279,7 @@ void TForm1::FormCreate()
     for (int slot = 0; slot < EventTable::SlotCount; ++slot)
         lxEventList->addLine(QString());
     m_monitor.checker().AnimationArmed = true;
-    processPendingMessages();
     LoadIni(true);
-    processPendingMessages();
     LoadIni(false);
     selectLine(0);
     lxEventListClick();
@@ -297,11 +287,11 @@ void TForm1::FormCreate()
 
 void TForm1::StartTimerTimer()
 {
-    m_monitor.StartTimerTimer();
+    m_monitor.scheduler().StartTimerTimer();
 }
 
 // The event loop ends by exit() rather than quit(): quit() would first ask every window to close,
-// and a window may refuse. It raises nothing, so it runs even while a search holds the handlers.
+// and a window may refuse. Stopping the timers drops the checks still running.
 void TForm1::mn1ExitClick()
 {
     m_timerList.setActive(false);
@@ -492,24 +482,24 @@ void TForm1::pm1DeleteEventClick()
     WriteIni();
 }
 
-void TForm1::edFileNameButtonClick()
+Task<> TForm1::edFileNameButtonClick()
 {
-    Panel1->edFileNameButtonClick();
+    return Panel1->edFileNameButtonClick();
 }
 
-void TForm1::edPlayNameButtonClick()
+Task<> TForm1::edPlayNameButtonClick()
 {
-    Panel1->edPlayNameButtonClick();
+    return Panel1->edPlayNameButtonClick();
 }
 
-void TForm1::edActionButtonClick()
+Task<> TForm1::edActionButtonClick()
 {
-    Panel1->edActionButtonClick();
+    return Panel1->edActionButtonClick();
 }
 
-void TForm1::edLogNameButtonClick()
+Task<> TForm1::edLogNameButtonClick()
 {
-    Panel1->pickOpenFile(edLogName);
+    co_await Panel1->pickOpenFile(edLogName);
     WriteCommonIni();
 }
 
@@ -539,21 +529,22 @@ void TForm1::RxLabel7MouseLeave(QLabel* label)
 
 void TForm1::mn1EventListClick()
 {
-    // A firing that arrives while the window is open only adds its line: one modal loop at a time.
-    // A window closed while work nested in its loop still runs has a showing that has not yet
-    // returned and cannot start another; it is shown again once that one returns.
-    if (m_msgShowing) {
-        m_msgShowAgain = m_msgShowAgain || !frmMsg->isVisible();
-    } else if (!frmMsg->isVisible()) {
-        const QScopedValueRollback showing(m_msgShowing, true);
-        do {
-            m_msgShowAgain = false;
-            frmMsg->exec();
-        } while (m_msgShowAgain);
-    }
-    if (m_msgStaysOnTop)
+    // A notification that comes while the window shows only adds its line; the window is on top
+    // from then on. The first showing is an ordinary window until it ends.
+    if (frmMsg->isVisible()) {
+        msgStayOnTop();
         return;
-    m_msgStaysOnTop = true;
+    }
+    showModal(frmMsg);
+    if (!m_msgStaysOnTop)
+        connect(frmMsg, &QDialog::finished, this, &TForm1::msgStayOnTop,
+                Qt::SingleShotConnection);
+}
+
+void TForm1::msgStayOnTop()
+{
+    if (std::exchange(m_msgStaysOnTop, true))
+        return;
     frmMsg->stayOnTop();
 }
 
@@ -570,9 +561,12 @@ void TForm1::mn1HideClick()
     // Without a notification area nothing could bring the window back. The tray icon notices
     // one that appears later, and hiding works from then on.
     if (!RxTray->hasArea()) {
-        QMessageBox::information(this, ApplicationTitle,
-                                 tr("The window stays open because the desktop has no "
-                                    "notification area to keep Quillstead in."));
+        auto* box = new QMessageBox(QMessageBox::Information, ApplicationTitle,
+                                    tr("The window stays open because the desktop has no "
+                                       "notification area to keep Quillstead in."),
+                                    QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        showModal(box);
         return;
     }
     hide();
@@ -585,11 +579,17 @@ void TForm1::pm2RestoreClick()
         show();
 }
 
-void TForm1::Viewlog1Click()
+Task<> TForm1::Viewlog1Click()
 {
+    if (std::exchange(m_viewerOpening, true))
+        co_return;
+    const auto opened = qScopeGuard([this] { m_viewerOpening = false; });
     const QString fileName = edLogName->text();
-    const QFileInfo file(fileName);
-    if (!file.exists() || file.isDir()) {
+    const bool exists = co_await m_worker.run([fileName] {
+        const QFileInfo file(fileName);
+        return file.exists() && !file.isDir();
+    });
+    if (!exists) {
         // Owner-less and not modal, so the main window stays usable while it is open.
         auto* box = new QMessageBox(QMessageBox::NoIcon, ApplicationTitle, tr("Log file not found"),
                                     QMessageBox::Ok);
@@ -599,17 +599,28 @@ void TForm1::Viewlog1Click()
         // With no owner nothing else deletes it when the tool ends while it is open.
         connect(qApp, &QCoreApplication::aboutToQuit, box, [box] { delete box; });
         box->show();
-        return;
+        co_return;
     }
-    TfrmViewLog frmViewLog;
-    frmViewLog.openLog(fileName);
-    frmViewLog.exec();
+    // Released again when the reading fails.
+    auto frmViewLog = std::make_unique<TfrmViewLog>();
+    co_await frmViewLog->openLog(fileName, m_worker);
+    frmViewLog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(qApp, &QCoreApplication::aboutToQuit, frmViewLog.get(),
+            [viewer = frmViewLog.get()] { delete viewer; });
+    showModal(frmViewLog.release());
 }
 
-void TForm1::mn1AboutClick()
+Task<> TForm1::mn1AboutClick()
 {
-    TAboutBox AboutBox;
+    if (std::exchange(m_aboutOpening, true))
+        co_return;
+    const auto opened = qScopeGuard([this] { m_aboutOpening = false; });
     // The running program's own file, even when it has been replaced on disk since it started.
-    AboutBox.showVersion(QStringLiteral("/proc/self/exe"));
-    AboutBox.exec();
+    const VersionRecord record =
+        co_await m_worker.run([] { return VersionRecord::read(QStringLiteral("/proc/self/exe")); });
+    auto* AboutBox = new TAboutBox;
+    AboutBox->showVersion(record);
+    AboutBox->setAttribute(Qt::WA_DeleteOnClose);
+    connect(qApp, &QCoreApplication::aboutToQuit, AboutBox, [AboutBox] { delete AboutBox; });
+    showModal(AboutBox);
 }

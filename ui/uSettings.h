@@ -6,6 +6,7 @@
 #include "monitor/Monitor.h"
 #include "platform/MediaPlayer.h"
 #include "platform/TimerList.h"
+#include "platform/Worker.h"
 
 #include <QDeadlineTimer>
 #include <QMainWindow>
@@ -75,8 +76,8 @@ public:
     void WriteCommonIni() { m_settings.WriteCommonIni(); }
 
     // Monitoring
-    void FileCheck(int n) { m_monitor.checker().FileCheck(n); }
-    void WriteLog(int n) { m_monitor.checker().WriteLog(n); }
+    Task<> FileCheck(int n) { return m_monitor.checker().FileCheck(n); }
+    Task<> WriteLog(int n) { return m_monitor.checker().WriteLog(n); }
     void FillTimer(int slot) { m_monitor.scheduler().FillTimer(slot); }
     void lxEventListStateChange(int index) { m_monitor.scheduler().lxEventListStateChange(index); }
 
@@ -87,10 +88,10 @@ public:
     void sbSaveToBlack();
     void sbSaveClick();
     void pm1DeleteEventClick();
-    void edFileNameButtonClick();
-    void edPlayNameButtonClick();
-    void edActionButtonClick();
-    void edLogNameButtonClick();
+    Task<> edFileNameButtonClick();
+    Task<> edPlayNameButtonClick();
+    Task<> edActionButtonClick();
+    Task<> edLogNameButtonClick();
     void edLogNameExit();
     void cbAutoTrayClick();
     void RxLabel7MouseEnter(QLabel* label);
@@ -103,8 +104,10 @@ public:
     // Tray, log viewer and About box
     void mn1HideClick();
     void pm2RestoreClick();
-    void Viewlog1Click();
-    void mn1AboutClick();
+    // Each shows its window once it has read what the window shows; asked again meanwhile, it
+    // does nothing more.
+    Task<> Viewlog1Click();
+    Task<> mn1AboutClick();
 
     CheckListBox* lxEventList = nullptr;
     QLineEdit* edLogName = nullptr;
@@ -137,6 +140,9 @@ private:
 
     EventTable m_table;
     TimerList m_timerList;
+    // Where everything that may block runs: the checks' searches, the log, the sound's file,
+    // the commands' starts, the viewer's and the About box's reading.
+    Worker m_worker;
     MediaPlayer m_mediaPlayer;
     Monitor m_monitor;
     Settings m_settings;
@@ -151,9 +157,10 @@ private:
 
     // The beep: a short sound of our own, apart from the event sounds so it never cuts one off.
     QSoundEffect* m_beep = nullptr;
-    // Set by the first showing of the notification window, kept for the rest of the run.
+    // Set by the end of the first showing of the notification window, or by a notification that
+    // comes while it shows; kept for the rest of the run.
     bool m_msgStaysOnTop = false;
-    // The notification window's modal showing is running, and whether to show it again after.
-    bool m_msgShowing = false;
-    bool m_msgShowAgain = false;
+    void msgStayOnTop();
+    bool m_viewerOpening = false;
+    bool m_aboutOpening = false;
 };

@@ -1,6 +1,7 @@
 #include "ui/uViewLog.h"
 
 #include "platform/TextFile.h"
+#include "platform/Worker.h"
 #include "ui/DesignFont.h"
 #include "ui/FlatButton.h"
 #include "ui/TextWidth.h"
@@ -192,25 +193,40 @@ TfrmViewLog::~TfrmViewLog()
     malloc_trim(0);
 }
 
-void TfrmViewLog::openLog(const QString& fileName)
+namespace {
+// What reading the log through gives: the places of its lines and the width of the widest.
+struct ReadLog
 {
-    auto widths = std::make_unique<TextWidth>(lxViewLog->font());
+    std::unique_ptr<TextFileLines> file;
+    qint64 widest = 0;
+};
+
+ReadLog readLog(const QString& fileName, const QFont& font)
+{
+    TextWidth widths(font);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text;
-    qint64 widest = 0;
-    auto file = std::make_unique<TextFileLines>(fileName, [&](QByteArrayView line) {
+    ReadLog read;
+    read.file = std::make_unique<TextFileLines>(fileName, [&](QByteArrayView line) {
         text.resize(decoder.requiredSpace(line.size()));
         const QChar* end = decoder.appendToBuffer(text.data(), line);
-        widest =
-            std::max(widest, widths->width(QStringView(text.constData(), end - text.constData())));
+        read.widest = std::max(
+            read.widest, widths.width(QStringView(text.constData(), end - text.constData())));
     });
-    text = QString();
+    return read;
+}
+} // namespace
 
-    m_lines = new Lines(std::move(file), std::move(widths), this);
+Task<> TfrmViewLog::openLog(const QString& fileName, Worker& worker)
+{
+    ReadLog read = co_await worker.run(
+        [fileName, font = lxViewLog->font()] { return readLog(fileName, font); });
+
+    m_lines = new Lines(std::move(read.file), std::make_unique<TextWidth>(lxViewLog->font()), this);
     m_entryDelegate->lines = m_lines;
     m_entryDelegate->margin =
         style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lxViewLog) + 1;
-    const qint64 entryWidth = m_entryDelegate->margin + (widest + 63) / 64 +
+    const qint64 entryWidth = m_entryDelegate->margin + (read.widest + 63) / 64 +
                               lxViewLog->fontMetrics().horizontalAdvance(QLatin1Char('x'));
     m_entryDelegate->width = int(std::min(entryWidth, WidestEntry));
     lxViewLog->setModel(m_lines);

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/Task.h"
+
 #include <QDialog>
 
 class FlatButton;
 class QFrame;
 class QListView;
+class Worker;
 
 // The event log viewer: the lines of the log file as they were when it opened, for reading only.
 class TfrmViewLog : public QDialog
@@ -16,8 +19,9 @@ public:
     ~TfrmViewLog() override;
 
     // One entry per line of the file, which stays open while the window shows it; the list scrolls
-    // sideways as far as the widest line and one "x". Raises "Cannot open file %s".
-    void openLog(const QString& fileName);
+    // sideways as far as the widest line and one "x". The file is read through on the worker.
+    // Raises "Cannot open file %s".
+    Task<> openLog(const QString& fileName, Worker& worker);
 
     QFrame* Panel1 = nullptr;
     FlatButton* sbExit = nullptr;

@@ -43,7 +43,7 @@ void AboutTest::showsVersionRecord()
     QFETCH(QString, fileName);
     QFETCH(QStringList, labels);
     TAboutBox box;
-    box.showVersion(fileName);
+    box.showVersion(VersionRecord::read(fileName));
     const QStringList shown = {box.lbProductName->text(), box.lbVersion->text(),
                                box.lbCopyright->text(), box.lbComments->text()};
     QCOMPARE(shown, labels);
@@ -90,7 +90,7 @@ void AboutTest::labelsTurnBlueUnderTheMouse()
 {
     QFETCH(QString, name);
     TAboutBox box;
-    box.showVersion(QStringLiteral(QUILLSTEAD_BINARY));
+    box.showVersion(VersionRecord::read(QStringLiteral(QUILLSTEAD_BINARY)));
     box.show();
     auto* label = box.findChild<QLabel*>(name);
     QVERIFY(label);
