@@ -78,7 +78,7 @@ Task<> FileChecker::WriteLog(int n)
     // The job gets everything it needs here: it runs on the worker, apart from the window.
     const QString fileName = record.line(Field::FileName);
     const bool absenceForm = record.line(Field::CheckMode) == u"1";
-    co_await m_log.run([prefix, logName, fileName, absenceForm] {
+    auto writing = m_log.run([prefix, logName, fileName, absenceForm] {
         EventLogFile log(logName);
         std::string line;
         if (absenceForm) {
@@ -99,6 +99,7 @@ Task<> FileChecker::WriteLog(int n)
         }
         log.close();
     });
+    co_await writing;
 }
 
 void FileChecker::AnimAteTimerTimer()

@@ -113,7 +113,8 @@ Task<bool> Commands::start(const QString& commandLine)
     std::vector<QByteArray> words;
     for (const QString& word : split)
         words.push_back(toRaw(word));
-    const Started started = co_await m_worker.run([words] { return spawn(words); });
+    auto spawning = m_worker.run([words] { return spawn(words); });
+    const Started started = co_await spawning;
     if (started.pidfd >= 0)
         watch(started.pidfd);
     co_return started.pid != 0;

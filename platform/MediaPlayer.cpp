@@ -98,7 +98,8 @@ Task<bool> MediaPlayer::open()
     SoundFile sound;
     std::exception_ptr failure;
     try {
-        sound = co_await m_worker.run([fileName] { return readSound(fileName); });
+        auto reading = m_worker.run([fileName] { return readSound(fileName); });
+        sound = co_await reading;
     } catch (...) {
         failure = std::current_exception();
     }

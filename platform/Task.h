@@ -18,6 +18,9 @@
 // The task owns the coroutine: destroying a task that still waits ends the coroutine where it
 // waits. Its locals are destroyed, the steps it awaits are told so, and nothing after the wait
 // runs.
+//
+// GCC 12 destroys the captures of a lambda made inside a co_await expression twice: make the
+// awaited step first (auto step = worker.run([...] {...});), then co_await it.
 template <typename T = void>
 class Task;
 

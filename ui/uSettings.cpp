@@ -585,10 +585,11 @@ Task<> TForm1::Viewlog1Click()
         co_return;
     const auto opened = qScopeGuard([this] { m_viewerOpening = false; });
     const QString fileName = edLogName->text();
-    const bool exists = co_await m_worker.run([fileName] {
+    auto checking = m_worker.run([fileName] {
         const QFileInfo file(fileName);
         return file.exists() && !file.isDir();
     });
+    const bool exists = co_await checking;
     if (!exists) {
         // Owner-less and not modal, so the main window stays usable while it is open.
         auto* box = new QMessageBox(QMessageBox::NoIcon, ApplicationTitle, tr("Log file not found"),
@@ -616,8 +617,9 @@ Task<> TForm1::mn1AboutClick()
         co_return;
     const auto opened = qScopeGuard([this] { m_aboutOpening = false; });
     // The running program's own file, even when it has been replaced on disk since it started.
-    const VersionRecord record =
-        co_await m_worker.run([] { return VersionRecord::read(QStringLiteral("/proc/self/exe")); });
+    auto reading =
+        m_worker.run([] { return VersionRecord::read(QStringLiteral("/proc/self/exe")); });
+    const VersionRecord record = co_await reading;
     auto* AboutBox = new TAboutBox;
     AboutBox->showVersion(record);
     AboutBox->setAttribute(Qt::WA_DeleteOnClose);

@@ -219,8 +219,9 @@ ReadLog readLog(const QString& fileName, const QFont& font)
 
 Task<> TfrmViewLog::openLog(const QString& fileName, Worker& worker)
 {
-    ReadLog read = co_await worker.run(
-        [fileName, font = lxViewLog->font()] { return readLog(fileName, font); });
+    auto reading =
+        worker.run([fileName, font = lxViewLog->font()] { return readLog(fileName, font); });
+    ReadLog read = co_await reading;
 
     m_lines = new Lines(std::move(read.file), std::make_unique<TextWidth>(lxViewLog->font()), this);
     m_entryDelegate->lines = m_lines;
