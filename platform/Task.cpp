@@ -7,18 +7,11 @@ struct Wake::State
 {
     std::coroutine_handle<> waiting;
     bool woken = false;
-    // Cleared when the Wake goes with its coroutine: a wake on its way then finds nobody.
-    bool alive = true;
 };
 
 Wake::Wake()
     : m_state(std::make_shared<State>())
 {
-}
-
-Wake::~Wake()
-{
-    m_state->alive = false;
 }
 
 void Wake::wake()
@@ -28,18 +21,25 @@ void Wake::wake()
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [state = m_state] {
-            if (state->alive)
+            if (state->waiting)
                 std::exchange(state->waiting, {}).resume();
         },
         Qt::QueuedConnection);
 }
 
-bool Wake::await_ready() const noexcept
+// Goes with the coroutine's frame: a wake on its way then finds nobody waiting.
+Wake::Awaiter::~Awaiter()
+{
+    if (m_state)
+        m_state->waiting = {};
+}
+
+bool Wake::Awaiter::await_ready() const noexcept
 {
     return m_state->woken;
 }
 
-void Wake::await_suspend(std::coroutine_handle<> waiting) noexcept
+void Wake::Awaiter::await_suspend(std::coroutine_handle<> waiting) noexcept
 {
     m_state->waiting = waiting;
 }

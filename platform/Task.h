@@ -163,22 +163,36 @@ inline Task<void> Promise<void>::get_return_object() noexcept
 // A point where one coroutine waits until wake() is called, from this thread. The coroutine goes
 // on at the next pass of the event loop, never inside the caller of wake(), which may be in the
 // middle of its own work (a signal of the media system, say). Waking it before it waits lets it
-// pass at once; waking it again does nothing.
+// pass at once; waking it again does nothing. A coroutine ended while it waits is not woken.
 class Wake
 {
+    struct State;
+
 public:
     Wake();
-    ~Wake();
     Wake(const Wake&) = delete;
     Wake& operator=(const Wake&) = delete;
 
     void wake();
 
-    bool await_ready() const noexcept;
-    void await_suspend(std::coroutine_handle<> waiting) noexcept;
-    void await_resume() const noexcept {}
+    class Awaiter
+    {
+    public:
+        explicit Awaiter(std::shared_ptr<State> state)
+            : m_state(std::move(state))
+        {
+        }
+        Awaiter(Awaiter&&) noexcept = default;
+        ~Awaiter();
+        bool await_ready() const noexcept;
+        void await_suspend(std::coroutine_handle<> waiting) noexcept;
+        void await_resume() const noexcept {}
+
+    private:
+        std::shared_ptr<State> m_state;
+    };
+    Awaiter operator co_await() const noexcept { return Awaiter(m_state); }
 
 private:
-    struct State;
     std::shared_ptr<State> m_state;
 };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -16,6 +17,20 @@ QWidget* windowBelow(const QWidget* window)
     }
     return nullptr;
 }
+
+// Secondary windows open in the middle of the screen; Qt would centre a window over its
+// transient parent. The frame is taken to be as wide as the window's below.
+void centreOnScreen(QWidget* window, const QWidget* below)
+{
+    const QScreen* screen = below ? below->screen() : window->screen();
+    if (!screen)
+        return;
+    QSize outer = window->size();
+    if (below)
+        outer += below->frameGeometry().size() - below->geometry().size();
+    window->move(screen->availableGeometry().center() -
+                 QPoint(outer.width() / 2, outer.height() / 2));
+}
 } // namespace
 
 void showModal(QWidget* window)
@@ -24,6 +39,9 @@ void showModal(QWidget* window)
     window->setWindowModality(Qt::WindowModal);
     window->winId();
     window->windowHandle()->setTransientParent(below ? below->windowHandle() : nullptr);
+    // A window kept between showings stays where it was last put.
+    if (!window->testAttribute(Qt::WA_Moved))
+        centreOnScreen(window, below);
     window->show();
     window->raise();
     window->activateWindow();

@@ -2,6 +2,7 @@
 
 #include "EventLines.h"
 #include "FakeView.h"
+#include "Tasks.h"
 #include "TestFiles.h"
 
 #include "model/Error.h"
@@ -10,6 +11,7 @@
 #include "platform/LocaleTexts.h"
 #include "platform/MediaPlayer.h"
 #include "platform/TimerList.h"
+#include "platform/Worker.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -27,8 +29,9 @@ struct Rig
     EventTable table;
     FakeView view;
     TimerList timers;
-    MediaPlayer player;
-    Monitor monitor{table, view, timers, player};
+    Worker worker;
+    MediaPlayer player{worker};
+    Monitor monitor{table, view, timers, player, worker};
 
     Rig()
     {
@@ -36,6 +39,10 @@ struct Rig
         view.log = logPath();
         view.attachStateChange();
     }
+
+    // Runs one check to its end; what escapes it is thrown here.
+    void check(int n) { finish(monitor.checker().FileCheck(n)); }
+    void writeLog(int n) { finish(monitor.checker().WriteLog(n)); }
 
     QString path(const QString& relative) const { return dir.filePath(relative); }
     QString logPath() const { return path(QStringLiteral("events.log")); }

@@ -2,16 +2,18 @@
 #include "FakeView.h"
 #include "NullSink.h"
 #include "SoundFiles.h"
+#include "Tasks.h"
 #include "TestFiles.h"
 
 #include "model/EventTable.h"
 #include "monitor/Actions.h"
+#include "platform/Command.h"
 #include "platform/MediaPlayer.h"
+#include "platform/Worker.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 class ActionsTest : public QObject
 {
@@ -26,7 +28,6 @@ private Q_SLOTS:
     void commandRunsFromItsLine();
     void notificationOnlyForExactlyOne_data();
     void notificationOnlyForExactlyOne();
-    void notificationLetsPendingMessagesRunFirst();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -36,6 +37,8 @@ private:
 
     QTemporaryDir m_dir;
     NullSink m_sink;
+    Worker m_worker;
+    Commands m_commands{m_worker};
     EventTable m_table;
     FakeView m_view;
 };
@@ -82,14 +85,14 @@ void ActionsTest::soundOfAnotherEvent()
     QFETCH(QString, secondName);
     QFETCH(bool, openAfter);
     QFETCH(bool, playingAfter);
-    MediaPlayer player;
-    Actions actions(m_table, m_view, player);
+    MediaPlayer player(m_worker);
+    Actions actions(m_table, m_view, player, m_commands);
     define(0, path(QStringLiteral("long.wav")));
     define(1, secondName.isEmpty() ? QString() : path(secondName));
 
-    actions.playSound(0);
+    finish(actions.playSound(0));
     QVERIFY(player.isPlaying());
-    QVERIFY_THROWS_NO_EXCEPTION(actions.playSound(1));
+    QVERIFY_THROWS_NO_EXCEPTION(finish(actions.playSound(1)));
     QCOMPARE(player.isOpen(), openAfter);
     QCOMPARE(player.isPlaying(), playingAfter);
     if (!secondName.isEmpty())
@@ -100,16 +103,16 @@ void ActionsTest::soundOfAnotherEvent()
 
 void ActionsTest::commandRunsFromItsLine()
 {
-    MediaPlayer player;
-    Actions actions(m_table, m_view, player);
+    MediaPlayer player(m_worker);
+    Actions actions(m_table, m_view, player, m_commands);
     const QString made = path(QStringLiteral("made by event"));
     define(0, QString(), QStringLiteral("touch \"%1\"").arg(made));
     define(1, QString(), QStringLiteral("quillstead-no-such-program"));
     define(2, QString());
 
-    QVERIFY_THROWS_NO_EXCEPTION(actions.runCommand(1));
-    QVERIFY_THROWS_NO_EXCEPTION(actions.runCommand(2));
-    actions.runCommand(0);
+    QVERIFY_THROWS_NO_EXCEPTION(finish(actions.runCommand(1)));
+    QVERIFY_THROWS_NO_EXCEPTION(finish(actions.runCommand(2)));
+    finish(actions.runCommand(0));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(made), 10000);
 }
 
@@ -126,29 +129,13 @@ void ActionsTest::notificationOnlyForExactlyOne()
 {
     QFETCH(QString, messageBox);
     QFETCH(bool, notified);
-    MediaPlayer player;
-    Actions actions(m_table, m_view, player);
+    MediaPlayer player(m_worker);
+    Actions actions(m_table, m_view, player, m_commands);
     define(3, QString(), QString(), messageBox);
 
     actions.showNotification(3);
     QCOMPARE(m_view.beeps, notified ? 1 : 0);
     QCOMPARE(m_view.shownSlots, notified ? QList<int>{3} : QList<int>{});
-}
-
-// Timer ticks and window messages already queued run after the beep and before the window opens.
-void ActionsTest::notificationLetsPendingMessagesRunFirst()
-{
-    MediaPlayer player;
-    Actions actions(m_table, m_view, player);
-    define(4, QString(), QString(), QStringLiteral("1"));
-    QStringList order;
-    QTimer::singleShot(0, [&] { order << QStringLiteral("pending"); });
-    m_view.onMessageShow = [&](int) {
-        order << QStringLiteral("show after %1 beep").arg(m_view.beeps);
-    };
-
-    actions.showNotification(4);
-    QCOMPARE(order, (QStringList{"pending", "show after 1 beep"}));
 }
 
 QTEST_GUILESS_MAIN(ActionsTest)

@@ -1,5 +1,8 @@
+#include "Tasks.h"
+
 #include "platform/Command.h"
 #include "platform/RawText.h"
+#include "platform/Worker.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -34,6 +37,11 @@ QList<int> zombieChildren()
     }
     return zombies;
 }
+
+int threadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
 } // namespace
 
 class CommandTest : public QObject
@@ -51,18 +59,23 @@ private Q_SLOTS:
     void doesNotWaitForTheProgram();
     void holdsNoDescriptorOfTheTool();
     void leavesNoZombie();
+    void runningCommandsTakeNoThreads();
     void wordsArriveAsTheirBytes();
 
 private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
+    bool start(const QString& commandLine) { return finish(m_commands->start(commandLine)); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    Worker m_worker;
+    std::unique_ptr<Commands> m_commands;
 };
 
 void CommandTest::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
+    m_commands = std::make_unique<Commands>(m_worker);
 }
 
 // The program is found on PATH; double quotes keep a word with spaces together.
@@ -70,7 +83,7 @@ void CommandTest::runsProgramWithQuotedArguments()
 {
     const QString spaced = path(QStringLiteral("with two spaces"));
     const QString plain = path(QStringLiteral("plain"));
-    QVERIFY(startCommand(QStringLiteral("touch \"%1\" %2").arg(spaced, plain)));
+    QVERIFY(start(QStringLiteral("touch \"%1\" %2").arg(spaced, plain)));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(spaced) && QFileInfo::exists(plain), StartTimeout);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 2);
 }
@@ -107,7 +120,7 @@ void CommandTest::shellSyntaxReachesProgramAsText()
     QFETCH(QString, command);
     QFETCH(QString, literal);
     QFETCH(QString, shellMade);
-    QVERIFY(startCommand(command.arg(m_dir->path())));
+    QVERIFY(start(command.arg(m_dir->path())));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path(literal)), StartTimeout);
     if (!shellMade.isEmpty())
         QVERIFY(!QFileInfo::exists(path(shellMade)));
@@ -136,7 +149,7 @@ void CommandTest::programThatCannotStartIsIgnored()
         command = command.arg(m_dir->path());
 
     bool started = true;
-    QVERIFY_THROWS_NO_EXCEPTION(started = startCommand(command));
+    QVERIFY_THROWS_NO_EXCEPTION(started = start(command));
     QVERIFY(!started);
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("ran"))));
 }
@@ -146,7 +159,7 @@ void CommandTest::doesNotWaitForTheProgram()
     QElapsedTimer clock;
     clock.start();
     // Its output goes nowhere, so nothing waits for it to close our own.
-    QVERIFY(startCommand(QStringLiteral("sh -c \"exec sleep 20 </dev/null >/dev/null 2>&1\"")));
+    QVERIFY(start(QStringLiteral("sh -c \"exec sleep 20 </dev/null >/dev/null 2>&1\"")));
     QVERIFY(clock.elapsed() < 10000);
 }
 
@@ -162,7 +175,7 @@ void CommandTest::holdsNoDescriptorOfTheTool()
     QCOMPARE(::dup2(file, 50), 50);
     QCOMPARE(::dup2(sockets[0], 51), 51);
 
-    const bool started = startCommand(
+    const bool started = start(
         QStringLiteral("sh -c \"ls /proc/self/fd >%1/fds.part && mv %1/fds.part %1/fds\"")
             .arg(m_dir->path()));
     for (const int fd : {file, sockets[0], sockets[1], 50, 51})
@@ -181,8 +194,26 @@ void CommandTest::holdsNoDescriptorOfTheTool()
 
 void CommandTest::leavesNoZombie()
 {
-    QVERIFY(startCommand(QStringLiteral("touch %1/done").arg(m_dir->path())));
+    QVERIFY(start(QStringLiteral("touch %1/done").arg(m_dir->path())));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path(QStringLiteral("done"))), StartTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(zombieChildren(), QList<int>(), StartTimeout);
+    QCOMPARE(m_commands->running(), 0);
+}
+
+// A hundred commands that run for a while are watched by the event loop: no thread waits for
+// any of them, and each is collected once it ends.
+void CommandTest::runningCommandsTakeNoThreads()
+{
+    QVERIFY(start(QStringLiteral("true")));
+    const int threads = threadCount();
+    const QString gate = path(QStringLiteral("gate"));
+    for (int i = 0; i < 100; ++i)
+        QVERIFY(start(QStringLiteral("sh -c \"while [ ! -e '%1' ]; do sleep 0.1; done\"").arg(gate)));
+    QCOMPARE(m_commands->running(), 100);
+    QVERIFY2(threadCount() <= threads + 1, qPrintable(QString::number(threadCount() - threads)));
+
+    QFile(gate).open(QIODevice::WriteOnly);
+    QTRY_COMPARE_WITH_TIMEOUT(m_commands->running(), 0, StartTimeout);
     QTRY_COMPARE_WITH_TIMEOUT(zombieChildren(), QList<int>(), StartTimeout);
 }
 
@@ -190,7 +221,7 @@ void CommandTest::leavesNoZombie()
 void CommandTest::wordsArriveAsTheirBytes()
 {
     const QByteArray name = QFile::encodeName(m_dir->path()) + "/caf\xe9 cr\xe8me";
-    QVERIFY(startCommand(QStringLiteral("touch \"%1\"").arg(fromRaw(name))));
+    QVERIFY(start(QStringLiteral("touch \"%1\"").arg(fromRaw(name))));
     QTRY_COMPARE_WITH_TIMEOUT(::access(name.constData(), F_OK), 0, StartTimeout);
     // QTemporaryDir cannot name it to remove it.
     QCOMPARE(::unlink(name.constData()), 0);

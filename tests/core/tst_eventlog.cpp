@@ -96,7 +96,7 @@ void EventLogTest::oneLinePerMatchInSearchOrder()
     rig.create({"w/b.txt", "w/a.txt", "w/c.txt", "w/d.csv"});
     rig.setEvent(0, rig.path("w/*.TXT"), "0");
     const QDateTime before = QDateTime::currentDateTime();
-    rig.monitor.checker().WriteLog(1);
+    rig.writeLog(1);
     const QDateTime after = QDateTime::currentDateTime();
 
     QStringList expected = readdirOrder(rig.path("w"));
@@ -126,7 +126,7 @@ void EventLogTest::absenceFormNamesThePatternAlone()
 {
     Rig rig;
     rig.setEvent(4, rig.path("w/sub/*.dat"), "1");
-    rig.monitor.checker().WriteLog(5);
+    rig.writeLog(5);
     const QStringList lines = rig.logLines();
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].endsWith(",Event 4,Not found *.dat"), qPrintable(lines[0]));
@@ -139,7 +139,7 @@ void EventLogTest::writesNamesUnchanged()
     rig.create({QString::fromUtf8("w/a,b ä.txt")});
     rig.setEvent(0, rig.path("w/*.txt"), "0");
     rig.view.lines[0] = "Backup, nightly";
-    rig.monitor.checker().WriteLog(1);
+    rig.writeLog(1);
     const QStringList lines = rig.logLines();
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].endsWith(QString::fromUtf8(",Backup, nightly,a,b ä.txt")),
@@ -163,8 +163,8 @@ void EventLogTest::keepsBytesThatAreNotUtf8()
     rig.setEvent(1, fromRaw(folder + "/gone\xe9"), "1");
     rig.view.lines[1] = fromRaw("Gone \xe9");
 
-    rig.monitor.checker().FileCheck(1);
-    rig.monitor.checker().FileCheck(2);
+    rig.check(1);
+    rig.check(2);
     const QList<QByteArray> lines = rawContents(logName).split('\n');
     QCOMPARE(lines.size(), 3);
     QVERIFY2(lines[0].endsWith(",Caf\xe9 watch,caf\xe9\r"), lines[0].constData());
@@ -182,7 +182,7 @@ void EventLogTest::lineBreaksInNamesShowAsQuestionMarks()
     rig.create({"w/a\nb.txt", "w/c\rd.txt"});
     rig.setEvent(0, rig.path("w/*.txt"), "0");
     rig.view.lines[0] = "two\r\nlines";
-    rig.monitor.checker().WriteLog(1);
+    rig.writeLog(1);
     QStringList lines = rig.logLines();
     QCOMPARE(lines.size(), 2);
     QStringList names{lines[0].section(u',', 2), lines[1].section(u',', 2)};
@@ -190,7 +190,7 @@ void EventLogTest::lineBreaksInNamesShowAsQuestionMarks()
     QCOMPARE(names, QStringList({"two??lines,a?b.txt", "two??lines,c?d.txt"}));
 
     rig.setEvent(1, rig.path("w/x\ny"), "1");
-    rig.monitor.checker().WriteLog(2);
+    rig.writeLog(2);
     lines = rig.logLines();
     QCOMPARE(lines.size(), 3);
     QVERIFY2(lines[2].endsWith(",Not found x?y"), qPrintable(lines[2]));
@@ -201,7 +201,7 @@ void EventLogTest::nothingMatchingStillCreatesTheFile()
     Rig rig;
     rig.create({"w/a.txt"});
     rig.setEvent(0, rig.path("w/*.csv"), "2");
-    rig.monitor.checker().WriteLog(1);
+    rig.writeLog(1);
     QVERIFY(QFile::exists(rig.logPath()));
     QCOMPARE(QFileInfo(rig.logPath()).size(), 0);
 }
@@ -229,7 +229,7 @@ void EventLogTest::cutsAtTheEndOfFileMark()
     Rig rig;
     writeAll(rig.logPath(), existing);
     rig.setEvent(0, rig.path("gone.txt"), "1");
-    rig.monitor.checker().WriteLog(1);
+    rig.writeLog(1);
     const QByteArray bytes = readAll(rig.logPath());
     QVERIFY2(bytes.startsWith(kept), bytes.constData());
     const QByteArray added = bytes.mid(kept.size());
@@ -244,7 +244,7 @@ void EventLogTest::emptyLogNameFallsBackToTheTitle()
     rig.setEvent(0, rig.path("gone.txt"), "1");
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(rig.dir.path()));
-    rig.monitor.checker().WriteLog(1);
+    rig.writeLog(1);
     QDir::setCurrent(previous);
     QCOMPARE(rig.view.log, "Quillstead");
     QCOMPARE(readAll(rig.path("Quillstead")).count("\r\n"), 1);
@@ -292,7 +292,7 @@ void EventLogTest::failuresCloseEverything()
     const int before = openDescriptors();
     if (asNobody)
         QCOMPARE(::seteuid(65534), 0);
-    const QString error = errorOf([&] { rig.monitor.checker().WriteLog(1); });
+    const QString error = errorOf([&] { rig.writeLog(1); });
     if (asNobody)
         QCOMPARE(::seteuid(0), 0);
     QCOMPARE(error, message);
@@ -333,7 +333,7 @@ void EventLogTest::refusesWhatIsNotAFile()
     for (const char* checkMode : {"0", "1"}) {
         rig.setEvent(0, rig.path("w/*.txt"), QString::fromLatin1(checkMode));
         const int before = openDescriptors();
-        QCOMPARE(errorOf([&] { rig.monitor.checker().WriteLog(1); }), "File access denied");
+        QCOMPARE(errorOf([&] { rig.writeLog(1); }), "File access denied");
         QCOMPARE(openDescriptors(), before);
     }
     if (reader >= 0) {
@@ -352,7 +352,7 @@ void EventLogTest::writesToACharacterDevice()
     rig.create({"w/a.txt", "w/b.txt"});
     rig.view.log = QStringLiteral("/dev/null");
     rig.setEvent(0, rig.path("w/*.txt"), "0");
-    QCOMPARE(errorOf([&] { rig.monitor.checker().WriteLog(1); }), QString());
+    QCOMPARE(errorOf([&] { rig.writeLog(1); }), QString());
     struct stat status;
     QCOMPARE(::stat("/dev/null", &status), 0);
     QVERIFY(S_ISCHR(status.st_mode));

@@ -1,10 +1,7 @@
 #include "MonitorRig.h"
 
-#include "platform/ErrorReport.h"
-
 #include <QDir>
 #include <QTest>
-#include <QTimer>
 
 class FileCheckTest : public QObject
 {
@@ -25,7 +22,6 @@ private Q_SLOTS:
     void eventNumberOutOfRange();
     void logFailureSkipsTheRestOfTheFiring_data();
     void logFailureSkipsTheRestOfTheFiring();
-    void nestedWorkInTheMessagePass();
 };
 
 void FileCheckTest::decides_data()
@@ -69,7 +65,7 @@ void FileCheckTest::decides()
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(rig.dir.path()));
     rig.setEvent(0, fileName, checkMode);
-    rig.monitor.checker().FileCheck(1);
+    rig.check(1);
     QDir::setCurrent(previous);
     QCOMPARE(rig.fired(), fires);
 }
@@ -92,7 +88,7 @@ void FileCheckTest::stampsLastCheck()
     rig.view.selected = selected;
     rig.view.lastCheckCaption = "untouched";
     const QDateTime before = QDateTime::currentDateTime();
-    rig.monitor.checker().FileCheck(4);
+    rig.check(4);
     const QDateTime after = QDateTime::currentDateTime();
 
     QVERIFY(!rig.fired());
@@ -125,7 +121,7 @@ void FileCheckTest::unchecksOneShotBeforeTheSearch()
         reactions.append(slot);
         rig.create({"late.txt"});
     };
-    rig.monitor.checker().FileCheck(3);
+    rig.check(3);
 
     QCOMPARE(rig.view.marks[2], !unchecked);
     QCOMPARE(reactions, unchecked ? QList<int>{2} : QList<int>{});
@@ -140,13 +136,13 @@ void FileCheckTest::startsOneAnimationAtATime()
     rig.setEvent(0, rig.path("missing.txt"), "0");
     rig.setEvent(1, rig.path("missing.txt"), "0");
 
-    rig.monitor.checker().FileCheck(1);
+    rig.check(1);
     QVERIFY(rig.view.trayAnimated);
     QVERIFY(!rig.monitor.checker().AnimationArmed);
     QVERIFY(rig.timers.isEnabled(TimerList::AnimAteTimerHandle));
 
     rig.view.trayAnimated = false;
-    rig.monitor.checker().FileCheck(2);
+    rig.check(2);
     QVERIFY(!rig.view.trayAnimated);
 
     rig.view.trayAnimated = true;
@@ -155,7 +151,7 @@ void FileCheckTest::startsOneAnimationAtATime()
     QVERIFY(rig.monitor.checker().AnimationArmed);
     QVERIFY(!rig.timers.isEnabled(TimerList::AnimAteTimerHandle));
 
-    rig.monitor.checker().FileCheck(2);
+    rig.check(2);
     QVERIFY(rig.view.trayAnimated);
 }
 
@@ -165,7 +161,7 @@ void FileCheckTest::shortRecordStopsAtTheStamp()
     rig.create({"a.txt"});
     for (const char* line : {"Short", "0", "a.txt"})
         rig.table.record(0).append(QString::fromLatin1(line));
-    QCOMPARE(errorOf([&] { rig.monitor.checker().FileCheck(1); }), "List index out of bounds (9)");
+    QCOMPARE(errorOf([&] { rig.check(1); }), "List index out of bounds (9)");
     QVERIFY(rig.monitor.checker().AnimationArmed);
     QVERIFY(!rig.view.trayAnimated);
     QVERIFY(!rig.fired());
@@ -183,9 +179,9 @@ void FileCheckTest::eventNumberOutOfRange()
 {
     QFETCH(int, n);
     Rig rig;
-    QCOMPARE(errorOf([&] { rig.monitor.checker().FileCheck(n); }),
+    QCOMPARE(errorOf([&] { rig.check(n); }),
              QStringLiteral("List index out of bounds (%1)").arg(n - 1));
-    QCOMPARE(errorOf([&] { rig.monitor.checker().WriteLog(n); }),
+    QCOMPARE(errorOf([&] { rig.writeLog(n); }),
              QStringLiteral("List index out of bounds (%1)").arg(n - 1));
 }
 
@@ -196,7 +192,6 @@ void FileCheckTest::logFailureSkipsTheRestOfTheFiring_data()
     QTest::newRow("log name is a folder") << true;
 }
 
-// A message posted before the check runs in the pass that follows the log, and only there.
 void FileCheckTest::logFailureSkipsTheRestOfTheFiring()
 {
     QFETCH(bool, logIsFolder);
@@ -207,37 +202,11 @@ void FileCheckTest::logFailureSkipsTheRestOfTheFiring()
         rig.view.log = rig.dir.path();
     rig.setEvent(0, rig.path("a.txt"), "0");
     rig.table.record(0).setLine(Field::MessageBox, "1");
-    bool passRan = false;
-    // A handler of the tool, as everything posted to the tool is: it waits out the searches.
-    QTimer::singleShot(0, [&] { catchAndReport([&] { passRan = true; }); });
 
-    const QString error = errorOf([&] { rig.monitor.checker().FileCheck(1); });
+    const QString error = errorOf([&] { rig.check(1); });
     QCOMPARE(error, logIsFolder ? QString("File access denied") : QString());
-    QCOMPARE(passRan, !logIsFolder);
-    QCoreApplication::processEvents();
-}
-
-// Work that runs in the pass after the log (here a check of another event, then the user
-// clearing this one) is seen by the rest of the firing, which reads its lines afresh.
-void FileCheckTest::nestedWorkInTheMessagePass()
-{
-    Rig rig;
-    rig.create({"a.txt"});
-    rig.setEvent(0, rig.path("a.txt"), "0");
-    rig.setEvent(1, rig.path("gone.txt"), "1");
-    QTimer::singleShot(0, [&] {
-        catchAndReport([&] {
-            rig.monitor.checker().FileCheck(2);
-            rig.table.record(0).clear();
-        });
-    });
-
-    QCOMPARE(errorOf([&] { rig.monitor.checker().FileCheck(1); }), "List index out of bounds (8)");
-    const QStringList lines = rig.logLines();
-    QCOMPARE(lines.size(), 2);
-    QVERIFY2(lines[0].endsWith(",Event 0,a.txt"), qPrintable(lines[0]));
-    QVERIFY2(lines[1].endsWith(",Event 1,Not found gone.txt"), qPrintable(lines[1]));
-    QVERIFY(!rig.table.record(1).line(Field::LastCheck).isEmpty());
+    QCOMPARE(rig.view.beeps, logIsFolder ? 0 : 1);
+    QCOMPARE(rig.view.shownSlots, logIsFolder ? QList<int>{} : QList<int>{0});
 }
 
 QTEST_GUILESS_MAIN(FileCheckTest)

@@ -1,10 +1,12 @@
 #include "NullSink.h"
 #include "SoundFiles.h"
+#include "Tasks.h"
 #include "TestFiles.h"
 
 #include "model/Error.h"
 #include "platform/MediaPlayer.h"
 #include "platform/RawText.h"
+#include "platform/Worker.h"
 
 #include <QDir>
 #include <QMediaPlayer>
@@ -55,6 +57,7 @@ private:
 
     QTemporaryDir m_dir;
     NullSink m_sink;
+    Worker m_worker;
     bool m_sinkRunning = false;
 };
 
@@ -91,9 +94,9 @@ void MediaPlayerTest::playsEachFormat()
             QProcess::execute(QStringLiteral("sox"), {path(QStringLiteral("short.wav")), file}), 0);
     }
 
-    MediaPlayer player;
+    MediaPlayer player(m_worker);
     player.setFileName(file);
-    QVERIFY(player.open());
+    QVERIFY(finish(player.open()));
     QVERIFY(player.isOpen());
     QVERIFY(!player.isPlaying());
     player.play();
@@ -124,9 +127,9 @@ void MediaPlayerTest::playsANameThatIsNotUtf8()
     if (relative)
         QVERIFY(QDir::setCurrent(m_dir.path()));
 
-    MediaPlayer player;
+    MediaPlayer player(m_worker);
     player.setFileName(fromRaw(relative ? name : file));
-    const bool opened = player.open();
+    const bool opened = finish(player.open());
     QDir::setCurrent(previous);
     QVERIFY(opened);
     player.play();
@@ -159,14 +162,14 @@ void MediaPlayerTest::failedOpenLeavesPlayerClosed()
     else if (!content.isNull())
         QVERIFY(putFile(file, content));
 
-    MediaPlayer player;
+    MediaPlayer player(m_worker);
     player.setFileName(path(QStringLiteral("long.wav")));
-    QVERIFY(player.open());
+    QVERIFY(finish(player.open()));
     player.play();
 
     player.setFileName(file);
     try {
-        player.open();
+        finish(player.open());
         QFAIL("the open succeeded");
     } catch (const Error& error) {
         QVERIFY(!error.message().isEmpty());
@@ -177,21 +180,21 @@ void MediaPlayerTest::failedOpenLeavesPlayerClosed()
 
     // Nothing of the failure sticks to the next sound.
     player.setFileName(path(QStringLiteral("short.wav")));
-    QVERIFY(player.open());
+    QVERIFY(finish(player.open()));
     player.play();
     QVERIFY(player.isPlaying());
 }
 
 void MediaPlayerTest::secondSoundCutsOffFirst()
 {
-    MediaPlayer player;
+    MediaPlayer player(m_worker);
     player.setFileName(path(QStringLiteral("long.wav")));
-    QVERIFY(player.open());
+    QVERIFY(finish(player.open()));
     player.play();
     QVERIFY(player.isPlaying());
 
     player.setFileName(path(QStringLiteral("short.wav")));
-    QVERIFY(player.open());
+    QVERIFY(finish(player.open()));
     QVERIFY(!player.isPlaying());
     player.play();
     // The short sound ends long before the long one could have.
@@ -206,43 +209,39 @@ void MediaPlayerTest::overtakenOpenLeavesPlayerToNewcomer_data()
     QTest::newRow("open while loading") << true;
 }
 
-// Timers fire while an open waits for the media system; a nested firing may take the player.
+// Other firings go on while an open waits for its file and for the media system; one of them may
+// take the player over.
 void MediaPlayerTest::overtakenOpenLeavesPlayerToNewcomer()
 {
     QFETCH(bool, reopen);
-    MediaPlayer player;
-    bool outerReturned = false;
-    bool nestedRan = false;
-    bool nestedOpened = false;
-    QTimer::singleShot(0, [&] {
-        nestedRan = !outerReturned;
-        if (reopen) {
-            player.setFileName(path(QStringLiteral("long.wav")));
-            nestedOpened = player.open();
-            player.play();
-        } else {
-            player.close();
-        }
-    });
+    MediaPlayer player(m_worker);
     player.setFileName(path(QStringLiteral("short.wav")));
-    const bool outerOpened = player.open();
-    outerReturned = true;
-    QVERIFY2(nestedRan, "the nested step ran after the open had finished");
-    QVERIFY(!outerOpened);
+    Task<bool> outer = player.open();
+    QVERIFY(!outer.done());
+    bool newcomerOpened = false;
+    if (reopen) {
+        player.setFileName(path(QStringLiteral("long.wav")));
+        newcomerOpened = finish(player.open());
+        player.play();
+    } else {
+        player.close();
+    }
+    QVERIFY(!finish(std::move(outer)));
     QCOMPARE(player.isOpen(), reopen);
-    QCOMPARE(nestedOpened, reopen);
+    QCOMPARE(newcomerOpened, reopen);
     QCOMPARE(player.isPlaying(), reopen);
+    QCOMPARE(player.fileName(), path(reopen ? QStringLiteral("long.wav") : QStringLiteral("short.wav")));
 }
 
 void MediaPlayerTest::closeAndPlayWithoutSound()
 {
-    MediaPlayer player;
+    MediaPlayer player(m_worker);
     player.close();
     QVERIFY(!player.isOpen());
     QVERIFY_THROWS_EXCEPTION(Error, player.play());
 
     player.setFileName(path(QStringLiteral("long.wav")));
-    QVERIFY(player.open());
+    QVERIFY(finish(player.open()));
     player.play();
     player.close();
     player.close();
@@ -255,9 +254,9 @@ void MediaPlayerTest::closeAndPlayWithoutSound()
 // ends the sound without a word.
 void MediaPlayerTest::errorAfterPlayClosesQuietly()
 {
-    MediaPlayer player;
+    MediaPlayer player(m_worker);
     player.setFileName(path(QStringLiteral("long.wav")));
-    QVERIFY(player.open());
+    QVERIFY(finish(player.open()));
     player.play();
     auto* media = player.findChild<QMediaPlayer*>();
     QVERIFY(media);
@@ -277,9 +276,9 @@ void MediaPlayerTest::soundReachesTheOutput()
     connect(&recorder, &QProcess::readyReadStandardOutput, this,
             [&] { recorded += recorder.readAllStandardOutput(); });
 
-    MediaPlayer player;
+    MediaPlayer player(m_worker);
     player.setFileName(path(QStringLiteral("tone.wav")));
-    QVERIFY(player.open());
+    QVERIFY(finish(player.open()));
     player.play();
     // Half a second of the tone at 8 kHz gives thousands of loud samples; silence gives none.
     QTRY_VERIFY_WITH_TIMEOUT(loudSamples(recorded) > 1000, PlayTimeout);

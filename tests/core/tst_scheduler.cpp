@@ -7,11 +7,14 @@
 #include "monitor/Monitor.h"
 #include "platform/MediaPlayer.h"
 #include "platform/TimerList.h"
+#include "platform/Worker.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <array>
 #include <limits>
 
 namespace {
@@ -32,17 +35,18 @@ struct Rig
     FakeView view;
     FakeClock clock;
     TimerList timers{&clock};
-    MediaPlayer player;
-    Monitor monitor{table, view, timers, player};
+    Worker worker;
+    MediaPlayer player{worker};
+    Monitor monitor{table, view, timers, player, worker};
     QList<int> fired;
 
     Rig()
     {
         for (int n = 1; n <= EventTable::SlotCount; ++n)
-            timers.setHandler(n, [this, n] {
+            timers.setHandler(n, TimerList::Handler([this, n] {
                 fired.append(n);
-                monitor.scheduler().TimerEventTimer(n);
-            });
+                return monitor.scheduler().TimerEventTimer(n);
+            }));
         table.createRecords();
         // Checks look for a file that is never there, so nothing fires and no log is written.
         view.log = folder.filePath(QStringLiteral("events.log"));
@@ -66,13 +70,20 @@ struct Rig
         view.lines.at(std::size_t(slot)) = table.record(slot).line(Field::Name);
     }
     QString lastCheck(int slot) const { return table.record(slot).line(Field::LastCheck); }
+    // A tick, and the checks it started run to their ends, as the real loop lets them.
     QList<int> tickAfter(qint64 ms)
     {
         clock.advance(ms);
         fired.clear();
         timers.tick();
+        [this] {
+            QTRY_VERIFY_WITH_TIMEOUT(std::none_of(handles.begin(), handles.end(),
+                                                  [this](int n) { return timers.isRunning(n); }),
+                                     10000);
+        }();
         return fired;
     }
+    const std::array<int, 10> handles{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 };
 } // namespace
 

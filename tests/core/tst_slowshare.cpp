@@ -1,14 +1,15 @@
 #include "MonitorRig.h"
 #include "SlowFolder.h"
 
+#include "monitor/FolderSearches.h"
 #include "platform/ErrorReport.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 
-// Searches run off the user-interface thread: the thread's event loop goes on while a share is
-// slow, no handler of the tool runs meanwhile, and the checks of one tick share a listing.
+// Searches run off the user-interface thread: everything of the tool goes on while a share is
+// slow, the checks of one tick share a listing, a share that hangs holds up only its own
+// events, and a check that the user stops or changes while it waits does not fire.
 class SlowShareTest : public QObject
 {
     Q_OBJECT
@@ -19,14 +20,18 @@ private slots:
         if (!SlowFolder::available())
             QSKIP("no /dev/fuse");
     }
+    void cleanup() { setErrorPresenter(nullptr); }
 
-    void searchLeavesTheLoopRunning_data();
-    void searchLeavesTheLoopRunning();
+    void handlersRunWhileASearchWaits_data();
+    void handlersRunWhileASearchWaits();
     void checksOfOneTickShareAListing_data();
     void checksOfOneTickShareAListing();
+    void aHungShareHoldsUpOnlyItsOwnEvent();
+    void stoppingAWaitingCheckDropsItsFiring_data();
+    void stoppingAWaitingCheckDropsItsFiring();
 };
 
-void SlowShareTest::searchLeavesTheLoopRunning_data()
+void SlowShareTest::handlersRunWhileASearchWaits_data()
 {
     QTest::addColumn<QString>("checkMode");
     QTest::newRow("the check's search") << "1";
@@ -34,51 +39,28 @@ void SlowShareTest::searchLeavesTheLoopRunning_data()
     QTest::newRow("the check and the log's walk") << "0";
 }
 
-void SlowShareTest::searchLeavesTheLoopRunning()
+void SlowShareTest::handlersRunWhileASearchWaits()
 {
     QFETCH(QString, checkMode);
     SlowFolder share(20, 1500);
     QVERIFY(share.isMounted());
     Rig rig;
     rig.setEvent(0, share.path() + "/e0001", checkMode);
+    rig.view.onStateChange = [&](int slot) { rig.monitor.scheduler().lxEventListStateChange(slot); };
 
-    // Inside the check but outside its searches: after the last one, the firing's pass.
-    bool inCheck = false;
-    const auto inSearch = [&] { return inCheck && (checkMode != "0" || rig.logLines().isEmpty()); };
-    int loopTicks = 0;
-    QTimer loop;
-    QObject::connect(&loop, &QTimer::timeout, [&] { loopTicks += inCheck; });
-    loop.start(10);
+    Task<> check = rig.monitor.checker().FileCheck(1);
+    // A timer of the tool, a posted handler and a user's change of a mark, each in its turn.
     int handled = 0;
-    bool handledInCheck = false;
     rig.timers.setInterval(5, 100);
-    rig.timers.setHandler(5, [&] {
-        ++handled;
-        handledInCheck |= inSearch();
-    });
+    rig.timers.setHandler(5, [&] { handled += !check.done(); });
     rig.timers.setEnabled(5, true);
     bool postedInCheck = false;
-    bool postedRan = false;
-    QTimer::singleShot(0, [&] {
-        catchAndReport([&] {
-            postedRan = true;
-            postedInCheck = inSearch();
-        });
-    });
+    QTimer::singleShot(0, [&] { catchAndReport([&] { postedInCheck = !check.done(); }); });
+    QTRY_VERIFY(handled >= 3 && postedInCheck);
+    QVERIFY(!check.done());
+    finish(std::move(check));
 
-    QElapsedTimer took;
-    took.start();
-    inCheck = true;
-    rig.monitor.checker().FileCheck(1);
-    inCheck = false;
-
-    QVERIFY2(took.elapsed() >= 1400, "the share answered too soon for the test to say anything");
-    QVERIFY(loopTicks > 0);
-    QVERIFY(!handledInCheck);
-    QVERIFY(!postedInCheck);
     QCOMPARE(rig.fired(), checkMode == "0");
-    // What was held runs at the next pass: the timer's handler and the posted handler.
-    QTRY_VERIFY(handled > 0 && postedRan);
     QCOMPARE(share.listings(), checkMode == "0" ? 2 : 1);
 }
 
@@ -89,10 +71,10 @@ void SlowShareTest::checksOfOneTickShareAListing_data()
     QTest::addColumn<int>("listings");
 
     QTest::newRow("ten quiet checks") << QList<int>{} << true << 1;
-    // A firing's log walk shares the listing; its message pass ends the sharing.
+    // Each firing writes the log from a listing of its own, taken afresh at the write.
     QTest::newRow("a firing in the middle") << QList<int>{4} << true << 2;
     QTest::newRow("two firings") << QList<int>{2, 7} << true << 3;
-    QTest::newRow("checks called outside a tick") << QList<int>{} << false << 10;
+    QTest::newRow("checks started in one go outside a tick") << QList<int>{} << false << 1;
 }
 
 void SlowShareTest::checksOfOneTickShareAListing()
@@ -110,12 +92,16 @@ void SlowShareTest::checksOfOneTickShareAListing()
         rig.timers.setEnabled(slot + 1, true);
     }
 
+    std::vector<Task<>> checks;
     if (fromATick) {
         rig.timers.tick();
     } else {
         for (int n = 1; n <= EventTable::SlotCount; ++n)
-            rig.monitor.checker().FileCheck(n);
+            checks.push_back(rig.monitor.checker().FileCheck(n));
     }
+    QTRY_VERIFY(std::none_of(checks.begin(), checks.end(), [](const Task<>& t) { return !t.done(); }));
+    for (int n = 1; n <= EventTable::SlotCount; ++n)
+        QTRY_VERIFY(!rig.timers.isRunning(n));
 
     QCOMPARE(share.listings(), listings);
     // Each firing logs the ten names of its mask, in the order of the slots.
@@ -124,6 +110,80 @@ void SlowShareTest::checksOfOneTickShareAListing()
     for (qsizetype i = 0; i < lines.size(); ++i)
         QVERIFY2(lines[i].contains(QStringLiteral(",Event %1,e005").arg(firing[i / 10])),
                  qPrintable(lines[i]));
+}
+
+// A period-0 event on a share whose listing never comes, beside one on a local folder that
+// fires at every check: the local one goes on at its rate, and the hung one is not started again
+// while its check waits.
+void SlowShareTest::aHungShareHoldsUpOnlyItsOwnEvent()
+{
+    SlowFolder share(10, 0, true);
+    QVERIFY(share.isMounted());
+    Rig rig;
+    rig.setEvent(0, share.path() + "/*.txt", "0");
+    rig.setEvent(1, rig.path("never-there.dat"), "1");
+    rig.setEvent(2, rig.path("never.dat"), "0");
+    for (const auto& [slot, interval] : {std::pair{0, 0}, {1, 0}, {2, 60000}}) {
+        rig.timers.setInterval(slot + 1, interval);
+        rig.timers.setEnabled(slot + 1, true);
+    }
+
+    QTRY_VERIFY(share.listings() == 1);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.logLines().size() >= 10, 30000);
+    QVERIFY(rig.timers.isRunning(1));
+    QCOMPARE(share.listings(), 1);
+    for (const QString& line : rig.logLines())
+        QVERIFY2(line.endsWith(",Event 1,Not found never-there.dat"), qPrintable(line));
+    // Disarming lets the waiting check go; its thread stays in the share until it answers.
+    rig.timers.setEnabled(1, false);
+    QVERIFY(!rig.timers.isRunning(1));
+}
+
+void SlowShareTest::stoppingAWaitingCheckDropsItsFiring_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("unchecked") << "uncheck";
+    QTest::newRow("saved anew") << "save";
+    QTest::newRow("cleared") << "clear";
+}
+
+// Two absence events on a slow share that both fire; the user acts on the first while its search
+// waits. The second, searched in the same listing, shows when the answers have come.
+void SlowShareTest::stoppingAWaitingCheckDropsItsFiring()
+{
+    QFETCH(QString, action);
+    SlowFolder share(20, 1000);
+    QVERIFY(share.isMounted());
+    Rig rig;
+    rig.view.onStateChange = [&](int slot) { rig.monitor.scheduler().lxEventListStateChange(slot); };
+    for (int slot = 0; slot < 2; ++slot) {
+        rig.setEvent(slot, share.path() + QStringLiteral("/missing%1").arg(slot), "1");
+        rig.table.record(slot).setLine(Field::MessageBox, QStringLiteral("1"));
+        rig.table.record(slot).setLine(Field::Period, QStringLiteral("0"));
+        rig.view.setChecked(slot, true);
+    }
+    rig.timers.setInterval(3, 60000);
+    rig.timers.setEnabled(3, true);
+    rig.timers.tick();
+    QVERIFY(rig.timers.isRunning(1) && rig.timers.isRunning(2));
+
+    if (action == "uncheck") {
+        rig.view.setChecked(0, false);
+    } else if (action == "save") {
+        // What the editor's Save does to the slot: a new record, and the reaction.
+        rig.setEvent(0, share.path() + "/other", "1");
+        rig.view.setLineText(0, QStringLiteral("Event 0"));
+        rig.monitor.scheduler().lxEventListStateChange(0);
+    } else {
+        rig.table.record(0).clear();
+        rig.timers.setEnabled(1, false);
+    }
+    QVERIFY(!rig.timers.isRunning(1));
+
+    QTRY_COMPARE_WITH_TIMEOUT(rig.view.shownSlots, QList<int>{1}, 20000);
+    const QStringList lines = rig.logLines();
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].contains(",Event 1,"), qPrintable(lines[0]));
 }
 
 QTEST_GUILESS_MAIN(SlowShareTest)

@@ -4,10 +4,10 @@
 #include "platform/ErrorReport.h"
 #include "platform/TimerList.h"
 
-#include <QEventLoop>
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -40,6 +40,16 @@ struct Fixture
 };
 
 const QList<int> none;
+
+// Waits until released, then counts its end, or fails there.
+Task<> waitFor(std::shared_ptr<Wake> release, int& finished, bool fail)
+{
+    Wake& released = *release;
+    co_await released;
+    ++finished;
+    if (fail)
+        throw Error(QStringLiteral("Disk full"));
+}
 } // namespace
 
 class TimerListTest : public QObject
@@ -315,40 +325,50 @@ private Q_SLOTS:
         QCOMPARE(f.list.nextTickAt(), std::optional<qint64>(1600));
     }
 
-    // The real event loop: a handler that runs a nested loop (as a modal window does) must not
-    // hold up other timers, nor its own next firing.
-    void timersFireInsideANestedLoop()
+    // A handler whose work goes on after it returns holds its timer until that work ends, however
+    // often the period passes meanwhile; disarming the timer or stopping the list ends the work
+    // where it waits, and it does nothing more.
+    void runningHandlerHoldsItsTimer_data()
     {
-        TimerList list;
-        int depth = 0, maxDepth = 0, otherRuns = 0;
-        bool finished = false, endedByTimers = false;
-        QEventLoop* nested = nullptr;
-        list.setHandler(1, [&] {
-            if (finished)
-                return;
-            maxDepth = std::max(maxDepth, ++depth);
-            if (depth == 1) {
-                QEventLoop loop;
-                nested = &loop;
-                QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-                loop.exec();
-                finished = true;
-            } else if (otherRuns >= 3) {
-                endedByTimers = true;
-                nested->quit();
-            }
-            --depth;
-        });
-        list.setHandler(2, [&] { ++otherRuns; });
-        list.setInterval(1, 150);
-        list.setInterval(2, 150);
-        list.setEnabled(1, true);
-        list.setEnabled(2, true);
+        QTest::addColumn<QString>("end");
+        QTest::newRow("ends by itself") << "itself";
+        QTest::newRow("disarmed") << "disarm";
+        QTest::newRow("list stopped") << "stop";
+        QTest::newRow("fails when it ends") << "fail";
+    }
+    void runningHandlerHoldsItsTimer()
+    {
+        QFETCH(QString, end);
+        Fixture f;
+        auto release = std::make_shared<Wake>();
+        int finished = 0;
+        f.list.setHandler(1, TimerList::Handler([&] {
+            f.fired.append(1);
+            return waitFor(release, finished, end == "fail");
+        }));
+        const qint64 start = f.clock.now;
+        f.arm(1, 1000);
+        f.arm(2, 1000);
+        QCOMPARE(f.tickAt(start + 1000), (QList<int>{1, 2}));
+        QVERIFY(f.list.isRunning(1));
+        QCOMPARE(f.tickAt(start + 2000), QList<int>{2});
+        QCOMPARE(f.tickAt(start + 3000), QList<int>{2});
 
-        QTRY_VERIFY_WITH_TIMEOUT(finished, 40000);
-        QVERIFY(endedByTimers);
-        QCOMPARE(maxDepth, 2);
-        QVERIFY(otherRuns >= 3);
+        if (end == "disarm")
+            f.list.setEnabled(1, false);
+        else if (end == "stop")
+            f.list.setActive(false);
+        const bool dropped = end == "disarm" || end == "stop";
+        QCOMPARE(f.list.isRunning(1), !dropped);
+        release->wake();
+        if (!dropped)
+            QTRY_VERIFY(!f.list.isRunning(1));
+        QCoreApplication::processEvents();
+        QCOMPARE(finished, dropped ? 0 : 1);
+        QCOMPARE(m_reports, end == "fail" ? QStringList{"Disk full."} : QStringList{});
+        // It fires again at the next tick its period allows, counted from its last firing.
+        if (!dropped)
+            QCOMPARE(f.tickAt(start + 3100), QList<int>{1});
     }
 
 private:

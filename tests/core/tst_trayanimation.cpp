@@ -1,11 +1,13 @@
 #include "EventLines.h"
 #include "FakeClock.h"
 #include "FakeView.h"
+#include "Tasks.h"
 
 #include "model/EventTable.h"
 #include "monitor/Monitor.h"
 #include "platform/MediaPlayer.h"
 #include "platform/TimerList.h"
+#include "platform/Worker.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,8 +45,9 @@ void TrayAnimationTest::checksShareOneAnimationOfASecond()
     FakeClock clock;
     TimerList timers(&clock);
     timers.setEnabled(TimerList::StartTimerHandle, false);
-    MediaPlayer player;
-    Monitor monitor(table, view, timers, player);
+    Worker worker;
+    MediaPlayer player(worker);
+    Monitor monitor(table, view, timers, player, worker);
     FileChecker& checker = monitor.checker();
     // Existence checks of a file that is never there: nothing fires.
     for (int slot = 0; slot < 3; ++slot) {
@@ -53,14 +56,16 @@ void TrayAnimationTest::checksShareOneAnimationOfASecond()
     }
 
     // Two events at the same tick start one animation.
-    checker.FileCheck(1);
-    checker.FileCheck(2);
+    {
+        const Task<> first = checker.FileCheck(1);
+        const Task<> second = checker.FileCheck(2);
+    }
     QCOMPARE(view.switches, QList<bool>{true});
 
     // A check during the blinking neither restarts nor lengthens it.
     clock.advance(500);
     timers.tick();
-    checker.FileCheck(3);
+    finish(checker.FileCheck(3));
     clock.advance(400);
     timers.tick();
     QCOMPARE(view.switches, QList<bool>{true});
@@ -72,7 +77,7 @@ void TrayAnimationTest::checksShareOneAnimationOfASecond()
     // The next check after the end blinks again.
     clock.advance(100);
     timers.tick();
-    checker.FileCheck(1);
+    finish(checker.FileCheck(1));
     QCOMPARE(view.switches, (QList<bool>{true, false, true}));
 }
 

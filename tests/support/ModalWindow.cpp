@@ -1,26 +1,35 @@
 #include "ModalWindow.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPointer>
-#include <QTimer>
+#include <QTest>
 #include <QWidget>
 
-bool whileModal(const std::function<void()>& open, const std::function<void(QWidget*)>& inspect)
+bool whileModal(const std::function<void()>& open, const std::function<void(QWidget*)>& inspect,
+                int timeoutMs)
 {
-    bool seen = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            poll.stop();
-            seen = true;
-            QPointer<QWidget> window = modal;
-            inspect(modal);
-            if (window && window->isVisible())
-                window->close();
-        }
-    });
-    poll.start();
     open();
-    return seen;
+    if (!QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, timeoutMs))
+        return false;
+    QPointer<QWidget> window = QApplication::activeModalWidget();
+    inspect(window);
+    if (window && window->isVisible())
+        window->close();
+    return true;
+}
+
+BlockWatch::BlockWatch(QWidget* window)
+    : QObject(window)
+{
+    window->installEventFilter(this);
+}
+
+bool BlockWatch::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::WindowBlocked)
+        m_blocked = true;
+    else if (event->type() == QEvent::WindowUnblocked)
+        m_blocked = false;
+    return QObject::eventFilter(watched, event);
 }

@@ -1,5 +1,7 @@
 #include "MainWindowFixture.h"
 #include "ModalWindow.h"
+#include "platform/ErrorReport.h"
+#include "platform/VersionRecord.h"
 #include "ui/FlatButton.h"
 #include "ui/HoverLabel.h"
 #include "ui/uAbout.h"
@@ -53,10 +55,11 @@ void AboutTest::aboutClickShowsFreshBoxEachTime()
 {
     TForm1 form;
     form.show();
+    const BlockWatch mainWindow(&form);
     QList<QPointer<QWidget>> boxes;
     for (int showing = 0; showing < 2; ++showing) {
         const bool modal =
-            whileModal([&form] { form.mn1AboutClick(); },
+            whileModal([&form] { reportWhenDone(form.mn1AboutClick(), &form); },
                        [&](QWidget* window) {
                            boxes.append(window);
                            auto* box = qobject_cast<TAboutBox*>(window);
@@ -66,6 +69,7 @@ void AboutTest::aboutClickShowsFreshBoxEachTime()
                            QCOMPARE(box->parentWidget(), nullptr);
                            const QPoint centre = box->screen()->availableGeometry().center();
                            QVERIFY((box->frameGeometry().center() - centre).manhattanLength() <= 4);
+                           QVERIFY(mainWindow.blocked());
                            // This test program carries no version record.
                            QCOMPARE(box->lbProductName->text(), QString());
                            QCOMPARE(box->lbVersion->text(), QString());
@@ -75,8 +79,8 @@ void AboutTest::aboutClickShowsFreshBoxEachTime()
         QVERIFY(modal);
     }
     QCOMPARE(boxes.size(), 2);
-    QVERIFY(boxes.at(0).isNull());
-    QVERIFY(boxes.at(1).isNull());
+    QTRY_VERIFY(boxes.at(0).isNull() && boxes.at(1).isNull());
+    QVERIFY(!mainWindow.blocked());
 }
 
 void AboutTest::labelsTurnBlueUnderTheMouse_data()
