@@ -17,7 +17,8 @@ Monitor::Monitor(EventTable& table, MainView& view, TimerList& timers, MediaPlay
     , m_scheduler(table, view, timers, player, m_checker)
 {
     for (int n = 1; n <= EventTable::SlotCount; ++n)
-        timers.setHandler(n, TimerList::Handler([this, n] { return m_scheduler.TimerEventTimer(n); }));
+        timers.setHandler(n,
+                          TimerList::Handler([this, n] { return m_scheduler.TimerEventTimer(n); }));
 
     timers.setInterval(TimerList::AnimAteTimerHandle, AnimationMs);
     timers.setCycled(TimerList::AnimAteTimerHandle, false);

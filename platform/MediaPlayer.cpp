@@ -230,10 +230,10 @@ Task<QString> MediaPlayer::load(quint64 generation)
     default:
         co_return QString();
     }
-    co_return error.isEmpty() ? QCoreApplication::translate(
-                                    "MediaPlayer", "The sound file \"%1\" cannot be played")
-                                    .arg(m_fileName)
-                              : error;
+    co_return error.isEmpty()
+        ? QCoreApplication::translate("MediaPlayer", "The sound file \"%1\" cannot be played")
+              .arg(m_fileName)
+        : error;
 }
 
 void MediaPlayer::closeAfterLateError()

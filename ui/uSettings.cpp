@@ -2,9 +2,9 @@
 
 #include "platform/Application.h"
 #include "platform/ErrorReport.h"
-#include "platform/VersionRecord.h"
 #include "platform/LocaleTexts.h"
 #include "platform/TextFile.h"
+#include "platform/VersionRecord.h"
 #include "ui/CheckListBox.h"
 #include "ui/DesignFont.h"
 #include "ui/EditButton.h"
@@ -537,8 +537,7 @@ void TForm1::mn1EventListClick()
     }
     showModal(frmMsg);
     if (!m_msgStaysOnTop)
-        connect(frmMsg, &QDialog::finished, this, &TForm1::msgStayOnTop,
-                Qt::SingleShotConnection);
+        connect(frmMsg, &QDialog::finished, this, &TForm1::msgStayOnTop, Qt::SingleShotConnection);
 }
 
 void TForm1::msgStayOnTop()

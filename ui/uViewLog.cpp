@@ -210,8 +210,8 @@ ReadLog readLog(const QString& fileName, const QFont& font)
     read.file = std::make_unique<TextFileLines>(fileName, [&](QByteArrayView line) {
         text.resize(decoder.requiredSpace(line.size()));
         const QChar* end = decoder.appendToBuffer(text.data(), line);
-        read.widest = std::max(
-            read.widest, widths.width(QStringView(text.constData(), end - text.constData())));
+        read.widest = std::max(read.widest,
+                               widths.width(QStringView(text.constData(), end - text.constData())));
     });
     return read;
 }

@@ -40,7 +40,9 @@ QList<int> zombieChildren()
 
 int threadCount()
 {
-    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    return int(QDir(QStringLiteral("/proc/self/task"))
+                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                   .size());
 }
 } // namespace
 
@@ -175,9 +177,9 @@ void CommandTest::holdsNoDescriptorOfTheTool()
     QCOMPARE(::dup2(file, 50), 50);
     QCOMPARE(::dup2(sockets[0], 51), 51);
 
-    const bool started = start(
-        QStringLiteral("sh -c \"ls /proc/self/fd >%1/fds.part && mv %1/fds.part %1/fds\"")
-            .arg(m_dir->path()));
+    const bool started =
+        start(QStringLiteral("sh -c \"ls /proc/self/fd >%1/fds.part && mv %1/fds.part %1/fds\"")
+                  .arg(m_dir->path()));
     for (const int fd : {file, sockets[0], sockets[1], 50, 51})
         ::close(fd);
     QVERIFY(started);
@@ -208,7 +210,8 @@ void CommandTest::runningCommandsTakeNoThreads()
     const int threads = threadCount();
     const QString gate = path(QStringLiteral("gate"));
     for (int i = 0; i < 100; ++i)
-        QVERIFY(start(QStringLiteral("sh -c \"while [ ! -e '%1' ]; do sleep 0.1; done\"").arg(gate)));
+        QVERIFY(
+            start(QStringLiteral("sh -c \"while [ ! -e '%1' ]; do sleep 0.1; done\"").arg(gate)));
     QCOMPARE(m_commands->running(), 100);
     QVERIFY2(threadCount() <= threads + 1, qPrintable(QString::number(threadCount() - threads)));
 

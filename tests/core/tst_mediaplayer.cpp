@@ -230,7 +230,8 @@ void MediaPlayerTest::overtakenOpenLeavesPlayerToNewcomer()
     QCOMPARE(player.isOpen(), reopen);
     QCOMPARE(newcomerOpened, reopen);
     QCOMPARE(player.isPlaying(), reopen);
-    QCOMPARE(player.fileName(), path(reopen ? QStringLiteral("long.wav") : QStringLiteral("short.wav")));
+    QCOMPARE(player.fileName(),
+             path(reopen ? QStringLiteral("long.wav") : QStringLiteral("short.wav")));
 }
 
 void MediaPlayerTest::closeAndPlayWithoutSound()

@@ -1,6 +1,7 @@
 #include "EventLines.h"
 #include "FakeClock.h"
 #include "FakeView.h"
+#include "Tasks.h"
 
 #include "model/Error.h"
 #include "model/EventTable.h"
@@ -44,9 +45,9 @@ struct Rig
     {
         for (int n = 1; n <= EventTable::SlotCount; ++n)
             timers.setHandler(n, TimerList::Handler([this, n] {
-                fired.append(n);
-                return monitor.scheduler().TimerEventTimer(n);
-            }));
+                                  fired.append(n);
+                                  return monitor.scheduler().TimerEventTimer(n);
+                              }));
         table.createRecords();
         // Checks look for a file that is never there, so nothing fires and no log is written.
         view.log = folder.filePath(QStringLiteral("events.log"));
@@ -246,7 +247,7 @@ private Q_SLOTS:
         rig.define(6, {.fileName = fileName});
         rig.define(7);
         rig.table.record(6).setLine(Field::LastCheck, QString());
-        rig.monitor.scheduler().TimerEventTimer(7);
+        finish(rig.monitor.scheduler().TimerEventTimer(7));
         QCOMPARE(!rig.lastCheck(6).isEmpty(), checked);
         QCOMPARE(rig.lastCheck(7), QStringLiteral("12:00:00"));
     }

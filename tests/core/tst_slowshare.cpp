@@ -46,7 +46,9 @@ void SlowShareTest::handlersRunWhileASearchWaits()
     QVERIFY(share.isMounted());
     Rig rig;
     rig.setEvent(0, share.path() + "/e0001", checkMode);
-    rig.view.onStateChange = [&](int slot) { rig.monitor.scheduler().lxEventListStateChange(slot); };
+    rig.view.onStateChange = [&](int slot) {
+        rig.monitor.scheduler().lxEventListStateChange(slot);
+    };
 
     Task<> check = rig.monitor.checker().FileCheck(1);
     // A timer of the tool, a posted handler and a user's change of a mark, each in its turn.
@@ -99,7 +101,8 @@ void SlowShareTest::checksOfOneTickShareAListing()
         for (int n = 1; n <= EventTable::SlotCount; ++n)
             checks.push_back(rig.monitor.checker().FileCheck(n));
     }
-    QTRY_VERIFY(std::none_of(checks.begin(), checks.end(), [](const Task<>& t) { return !t.done(); }));
+    QTRY_VERIFY(
+        std::none_of(checks.begin(), checks.end(), [](const Task<>& t) { return !t.done(); }));
     for (int n = 1; n <= EventTable::SlotCount; ++n)
         QTRY_VERIFY(!rig.timers.isRunning(n));
 
@@ -155,7 +158,9 @@ void SlowShareTest::stoppingAWaitingCheckDropsItsFiring()
     SlowFolder share(20, 1000);
     QVERIFY(share.isMounted());
     Rig rig;
-    rig.view.onStateChange = [&](int slot) { rig.monitor.scheduler().lxEventListStateChange(slot); };
+    rig.view.onStateChange = [&](int slot) {
+        rig.monitor.scheduler().lxEventListStateChange(slot);
+    };
     for (int slot = 0; slot < 2; ++slot) {
         rig.setEvent(slot, share.path() + QStringLiteral("/missing%1").arg(slot), "1");
         rig.table.record(slot).setLine(Field::MessageBox, QStringLiteral("1"));

@@ -343,9 +343,9 @@ private Q_SLOTS:
         auto release = std::make_shared<Wake>();
         int finished = 0;
         f.list.setHandler(1, TimerList::Handler([&] {
-            f.fired.append(1);
-            return waitFor(release, finished, end == "fail");
-        }));
+                              f.fired.append(1);
+                              return waitFor(release, finished, end == "fail");
+                          }));
         const qint64 start = f.clock.now;
         f.arm(1, 1000);
         f.arm(2, 1000);

@@ -53,8 +53,7 @@ void AboutTest::showsVersionRecord()
 
 void AboutTest::aboutClickShowsFreshBoxEachTime()
 {
-    TForm1 form;
-    form.show();
+    TForm1& form = *this->form();
     const BlockWatch mainWindow(&form);
     QList<QPointer<QWidget>> boxes;
     for (int showing = 0; showing < 2; ++showing) {

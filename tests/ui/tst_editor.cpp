@@ -1,5 +1,6 @@
 #include "EventLines.h"
 #include "MainWindowFixture.h"
+#include "Tasks.h"
 #include "TestFiles.h"
 #include "config/Settings.h"
 #include "platform/ProfileFile.h"
@@ -11,7 +12,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -63,15 +63,19 @@ void type(QWidget* widget, const QString& text)
 }
 
 // Runs `answer` on the next modal window (a file dialog or a message box) once it is open.
-void whenModalOpens(std::function<void(QWidget*)> answer, QWidget* besides = nullptr)
+// Waits for a modal window other than besides and hands it to answer.
+bool answerModal(const std::function<void(QWidget*)>& answer, QWidget* besides = nullptr)
 {
-    QTimer::singleShot(10, qApp, [answer = std::move(answer), besides] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal != besides)
-            answer(modal);
-        else
-            whenModalOpens(answer, besides);
-    });
+    QWidget* modal = nullptr;
+    if (!QTest::qWaitFor(
+            [&] {
+                modal = QApplication::activeModalWidget();
+                return modal && modal != besides;
+            },
+            10000))
+        return false;
+    answer(modal);
+    return true;
 }
 
 } // namespace
@@ -455,7 +459,7 @@ void EditorTest::reactionErrorsReachTheCodeThatChangedTheMark()
     const QString log = files.filePath(QStringLiteral("events.log"));
     field("edLogName")->setText(log);
 
-    QCOMPARE(errorOf([&] { form()->FileCheck(6); }), outOfBounds);
+    QCOMPARE(errorOf([&] { finish(form()->FileCheck(6)); }), outOfBounds);
     QVERIFY(!form()->isChecked(5));
     QVERIFY(!QFile::exists(log));
     QCOMPARE(errors(), QStringList{});
@@ -613,7 +617,8 @@ void EditorTest::pickers()
     form()->sbSaveToBlack();
 
     QString shownName, title;
-    whenModalOpens([&](QWidget* modal) {
+    picker->button()->click();
+    QVERIFY(answerModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         QVERIFY(dialog);
         shownName = dialog->objectName();
@@ -625,19 +630,18 @@ void EditorTest::pickers()
         } else {
             dialog->reject();
         }
-    });
-    picker->button()->click();
+    }));
 
     QCOMPARE(shownName, dialogName);
     QCOMPARE(title, QStringLiteral("Select file"));
-    QCOMPARE(picker->text(), confirm ? chosen : old);
     const bool isLogName = fieldName == QLatin1String("edLogName");
+    // The common settings are written once the dialog has closed, whether it was confirmed or not.
+    if (isLogName)
+        QTRY_COMPARE(setting("Quillstead", "LogFileName"), (confirm ? chosen : old).toUtf8());
+    QTRY_COMPARE(picker->text(), confirm ? chosen : old);
     QCOMPARE(saveMarked(), confirm && !isLogName);
-    if (isLogName) {
-        // Written whether the dialog was confirmed or not.
-        QCOMPARE(setting("Quillstead", "LogFileName"), picker->text().toUtf8());
+    if (isLogName)
         QCOMPARE(setting("Quillstead", "AutoTray"), QByteArray("0"));
-    }
 }
 
 void EditorTest::pickerStartsFromTheFieldText()
@@ -650,21 +654,23 @@ void EditorTest::pickerStartsFromTheFieldText()
     play->setText(existing);
 
     QStringList offered;
-    whenModalOpens([&](QWidget* modal) {
+    play->button()->click();
+    QVERIFY(answerModal([&](QWidget* modal) {
         offered = qobject_cast<QFileDialog*>(modal)->selectedFiles();
         qobject_cast<QDialog*>(modal)->accept();
-    });
-    play->button()->click();
+    }));
     QCOMPARE(offered, QStringList{existing});
+    QTRY_VERIFY(!QApplication::activeModalWidget());
     QCOMPARE(play->text(), existing);
 
     // The same dialog for an empty field offers no name of the earlier use.
-    whenModalOpens([&](QWidget* modal) {
+    action->button()->click();
+    QVERIFY(answerModal([&](QWidget* modal) {
         offered = qobject_cast<QFileDialog*>(modal)->selectedFiles();
         qobject_cast<QFileDialog*>(modal)->reject();
-    });
-    action->button()->click();
+    }));
     QVERIFY2(!offered.contains(existing), qPrintable(offered.join(QLatin1Char(','))));
+    QTRY_VERIFY(!QApplication::activeModalWidget());
     QCOMPARE(action->text(), QString());
 }
 
@@ -693,38 +699,33 @@ void EditorTest::openPickerListsEveryFile()
     expected.sort();
     control<EditButton>(fieldName)->setText(folder + QStringLiteral("/none such"));
 
-    QStringList listed;
-    QString filter;
-    whenModalOpens([&](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        const auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
-        filter = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->currentText();
-        // The dialog reads the folder in the background.
-        const QDeadlineTimer deadline(10000);
-        do {
-            QTest::qWait(20);
-            listed.clear();
-            for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
-                listed.append(view->model()->index(row, 0, view->rootIndex()).data().toString());
-            listed.sort();
-        } while (listed != expected && !deadline.hasExpired());
-        dialog->reject();
-    });
     control<EditButton>(fieldName)->button()->click();
-
-    QCOMPARE(filter, QStringLiteral("*.*"));
-    QCOMPARE(listed.size(), expected.size());
-    QCOMPARE(listed, expected);
+    QFileDialog* dialog = nullptr;
+    QVERIFY(answerModal([&](QWidget* modal) { dialog = qobject_cast<QFileDialog*>(modal); }));
+    QVERIFY(dialog);
+    QCOMPARE(dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->currentText(),
+             QStringLiteral("*.*"));
+    const auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    const auto listed = [view] {
+        QStringList names;
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+            names.append(view->model()->index(row, 0, view->rootIndex()).data().toString());
+        names.sort();
+        return names;
+    };
+    // The dialog reads the folder in the background.
+    QTRY_COMPARE_WITH_TIMEOUT(listed(), expected, 10000);
+    dialog->reject();
 }
 
 void EditorTest::altDownOpensThePicker()
 {
     QString opened;
-    whenModalOpens([&](QWidget* modal) {
+    QTest::keyClick(field("edFileName"), Qt::Key_Down, Qt::AltModifier);
+    QVERIFY(answerModal([&](QWidget* modal) {
         opened = modal->objectName();
         qobject_cast<QDialog*>(modal)->reject();
-    });
-    QTest::keyClick(field("edFileName"), Qt::Key_Down, Qt::AltModifier);
+    }));
     QCOMPARE(opened, QStringLiteral("SaveDlg1"));
 }
 
@@ -735,28 +736,25 @@ void EditorTest::saveDialogNeedsAnExistingFolder()
     const QString fine = files.filePath(QStringLiteral("watched.txt"));
     auto* fileName = control<EditButton>(QStringLiteral("edFileName"));
 
-    QString warning;
-    bool stillOpen = false;
-    whenModalOpens([&](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        whenModalOpens(
-            [&](QWidget* box) {
-                warning = qobject_cast<QMessageBox*>(box)->text();
-                qobject_cast<QDialog*>(box)->accept();
-            },
-            dialog);
-        auto* name = qobject_cast<QLineEdit*>(dialog->focusWidget());
-        name->setText(missing);
-        static_cast<QDialog*>(dialog)->accept();
-        stillOpen = dialog->isVisible();
-        name->setText(fine);
-        static_cast<QDialog*>(dialog)->accept();
-    });
     fileName->button()->click();
-
-    QVERIFY(stillOpen);
+    QFileDialog* dialog = nullptr;
+    QVERIFY(answerModal([&](QWidget* modal) { dialog = qobject_cast<QFileDialog*>(modal); }));
+    QVERIFY(dialog);
+    auto* name = qobject_cast<QLineEdit*>(dialog->focusWidget());
+    name->setText(missing);
+    static_cast<QDialog*>(dialog)->accept();
+    QString warning;
+    QVERIFY(answerModal(
+        [&](QWidget* box) {
+            warning = qobject_cast<QMessageBox*>(box)->text();
+            qobject_cast<QDialog*>(box)->accept();
+        },
+        dialog));
     QVERIFY2(warning.contains(QStringLiteral("no such folder")), qPrintable(warning));
-    QCOMPARE(fileName->text(), fine);
+    QVERIFY(dialog->isVisible());
+    name->setText(fine);
+    static_cast<QDialog*>(dialog)->accept();
+    QTRY_COMPARE(fileName->text(), fine);
 }
 
 void EditorTest::commonSettingsAreWrittenAtOnce()

@@ -1,4 +1,5 @@
 #include "EventLines.h"
+#include "ModalWindow.h"
 #include "NullSink.h"
 
 #include "platform/ErrorReport.h"
@@ -37,8 +38,7 @@ private Q_SLOTS:
     void design_data();
     void design();
     void firstNotificationShowsModally();
-    void nestedNotificationAddsLineWithoutSecondLoop();
-    void closedWhileNestedWorkRunsShowsAgain();
+    void notificationWhileShownAddsItsLine();
     void linesStayNewestFirstAcrossShowings();
     void clearEndsShowingAndEmptiesList_data();
     void clearEndsShowingAndEmptiesList();
@@ -48,8 +48,6 @@ private Q_SLOTS:
 
 private:
     void define(int slot, const QString& name);
-    // Runs `step` inside the next modal loop, as a timer tick would.
-    void whileShown(std::function<void()> step) { QTimer::singleShot(0, this, std::move(step)); }
     QStringList lines() const;
     bool staysOnTop() const { return frmMsg->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
 
@@ -57,9 +55,6 @@ private:
     NullSink m_sink;
     std::unique_ptr<TForm1> Form1;
     std::unique_ptr<TfrmMsg> frmMsg;
-    // Closes a window left open by a fault, so the test fails instead of hanging.
-    QTimer m_watchdog;
-    bool m_stuck = false;
 };
 
 void NotificationTest::initTestCase()
@@ -68,12 +63,6 @@ void NotificationTest::initTestCase()
     QVERIFY(m_dir.isValid());
     qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
     m_sink.start(m_dir.filePath(QStringLiteral("sink")));
-    m_watchdog.setSingleShot(true);
-    m_watchdog.setInterval(30000);
-    connect(&m_watchdog, &QTimer::timeout, this, [this] {
-        m_stuck = true;
-        frmMsg->close();
-    });
 }
 
 void NotificationTest::init()
@@ -83,16 +72,12 @@ void NotificationTest::init()
     Form1->setNotificationWindow(frmMsg.get());
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1.get()));
-    m_stuck = false;
-    m_watchdog.start();
 }
 
 void NotificationTest::cleanup()
 {
-    m_watchdog.stop();
     frmMsg.reset();
     Form1.reset();
-    QVERIFY2(!m_stuck, "the notification window stayed open");
 }
 
 void NotificationTest::define(int slot, const QString& name)
@@ -147,104 +132,61 @@ void NotificationTest::design()
 void NotificationTest::firstNotificationShowsModally()
 {
     define(2, QStringLiteral("Disk watch"));
-    QWidget* modal = nullptr;
-    Qt::WindowModality modality = Qt::NonModal;
-    bool onTopWhileFirstShown = true;
-    QStringList shownLines;
-    whileShown([&] {
-        modal = QApplication::activeModalWidget();
-        modality = frmMsg->windowModality();
-        onTopWhileFirstShown = staysOnTop();
-        shownLines = lines();
-        frmMsg->close();
-    });
+    const BlockWatch mainWindow(Form1.get());
     const QTime before = QTime::currentTime();
     Form1->MessageShow(2);
     const QTime after = QTime::currentTime();
 
-    QCOMPARE(modal, frmMsg.get());
-    QCOMPARE(modality, Qt::ApplicationModal);
-    QCOMPARE(shownLines, QStringList{"Disk watch"});
-    // The first showing is an ordinary window; it stays on top from its end on.
-    QVERIFY(!onTopWhileFirstShown);
-    QVERIFY(staysOnTop());
-    // The close box hides the window and keeps the line.
-    QVERIFY(!frmMsg->isVisible());
-    QCOMPARE(frmMsg->lxMsg->count(), 1);
+    QCOMPARE(QApplication::activeModalWidget(), frmMsg.get());
+    QVERIFY(frmMsg->isModal());
+    QVERIFY(mainWindow.blocked());
+    QCOMPARE(lines(), QStringList{"Disk watch"});
     const QString line = frmMsg->lxMsg->item(0)->text();
     QVERIFY2(line == timeText(before) + QStringLiteral("   Disk watch") ||
                  line == timeText(after) + QStringLiteral("   Disk watch"),
              qPrintable(line));
+    // The first showing is an ordinary window; it stays on top from its end on.
+    QVERIFY(!staysOnTop());
+    frmMsg->close();
+    QVERIFY(staysOnTop());
+    QVERIFY(!mainWindow.blocked());
+    // The close box hides the window and keeps the line.
+    QVERIFY(!frmMsg->isVisible());
+    QCOMPARE(frmMsg->lxMsg->count(), 1);
 }
 
-void NotificationTest::nestedNotificationAddsLineWithoutSecondLoop()
+// A firing while the window shows puts its line on top of the open window, which goes on top of
+// the others at once and stays the one modal window.
+void NotificationTest::notificationWhileShownAddsItsLine()
 {
     define(0, QStringLiteral("First"));
     define(7, QStringLiteral("Second"));
-    bool nestedReturnedWhileShown = false;
-    bool onTopAtOnce = false;
-    bool firstShowingWentOn = false;
-    bool firstReturned = false;
-    QStringList shownLines;
-    whileShown([&] {
-        Form1->MessageShow(7);
-        nestedReturnedWhileShown =
-            frmMsg->isVisible() && QApplication::activeModalWidget() == frmMsg.get();
-        onTopAtOnce = staysOnTop();
-        shownLines = lines();
-        // Lifting the window must not have ended the showing it is in.
-        whileShown([&] {
-            firstShowingWentOn = !firstReturned && frmMsg->isVisible();
-            frmMsg->close();
-        });
-    });
     Form1->MessageShow(0);
-    firstReturned = true;
+    QVERIFY(!staysOnTop());
+    Form1->MessageShow(7);
 
-    QVERIFY(nestedReturnedWhileShown);
-    QVERIFY(firstShowingWentOn);
-    QVERIFY(onTopAtOnce);
-    QCOMPARE(shownLines, (QStringList{"Second", "First"}));
+    QVERIFY(frmMsg->isVisible());
+    QCOMPARE(QApplication::activeModalWidget(), frmMsg.get());
+    QVERIFY(staysOnTop());
+    QCOMPARE(lines(), (QStringList{"Second", "First"}));
+    frmMsg->close();
     QVERIFY(!frmMsg->isVisible());
-}
-
-// A firing nested in the window's loop, after the window was closed but before its showing has
-// returned, shows the window again once it has.
-void NotificationTest::closedWhileNestedWorkRunsShowsAgain()
-{
-    define(0, QStringLiteral("First"));
-    define(7, QStringLiteral("Second"));
-    QStringList shownAgain;
-    whileShown([&] {
-        frmMsg->close();
-        Form1->MessageShow(7);
-        whileShown([&] {
-            if (QApplication::activeModalWidget() == frmMsg.get())
-                shownAgain = lines();
-            frmMsg->close();
-        });
-    });
-    Form1->MessageShow(0);
-
-    QCOMPARE(shownAgain, (QStringList{"Second", "First"}));
-    QVERIFY(!frmMsg->isVisible());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
 void NotificationTest::linesStayNewestFirstAcrossShowings()
 {
     for (int slot : {4, 1, 9}) {
         define(slot, QStringLiteral("Event %1").arg(slot));
-        whileShown([this] { frmMsg->close(); });
         Form1->MessageShow(slot);
-    }
-    QStringList shownLines;
-    whileShown([&] {
-        shownLines = lines();
+        QVERIFY(frmMsg->isVisible());
         frmMsg->close();
-    });
+    }
     Form1->mn1EventListClick();
-    QCOMPARE(shownLines, (QStringList{"Event 9", "Event 1", "Event 4"}));
-    QCOMPARE(lines(), shownLines);
+    QCOMPARE(QApplication::activeModalWidget(), frmMsg.get());
+    QCOMPARE(lines(), (QStringList{"Event 9", "Event 1", "Event 4"}));
+    frmMsg->close();
+    QCOMPARE(lines(), (QStringList{"Event 9", "Event 1", "Event 4"}));
 }
 
 void NotificationTest::clearEndsShowingAndEmptiesList_data()
@@ -259,17 +201,13 @@ void NotificationTest::clearEndsShowingAndEmptiesList()
     QFETCH(int, lineCount);
     for (int slot = 0; slot < lineCount; ++slot) {
         define(slot, QStringLiteral("Event %1").arg(slot));
-        whileShown([this] { frmMsg->close(); });
         Form1->MessageShow(slot);
+        frmMsg->close();
     }
-    bool shown = false;
-    whileShown([&] {
-        shown = QApplication::activeModalWidget() == frmMsg.get();
-        QTest::mouseClick(frmMsg->sbClearMsg, Qt::LeftButton);
-    });
     Form1->mn1EventListClick();
+    QCOMPARE(QApplication::activeModalWidget(), frmMsg.get());
+    QTest::mouseClick(frmMsg->sbClearMsg, Qt::LeftButton);
 
-    QVERIFY(shown);
     QCOMPARE(frmMsg->result(), int(QDialog::Accepted));
     QVERIFY(!frmMsg->isVisible());
     QCOMPARE(frmMsg->lxMsg->count(), 0);
@@ -321,9 +259,6 @@ void NotificationTest::beepPlaysBundledSound()
     QTRY_COMPARE(beep->status(), QSoundEffect::Ready);
 }
 
-QTEST_MAIN(NotificationTest)
-#include "tst_notification.moc"
-
 // The events' own timers on the real event loop: with the window open and an error box over it,
 // another event is checked, the failure that repeats opens no second box, and once the log can
 // be written again a firing adds its line to the open window.
@@ -342,77 +277,44 @@ void NotificationTest::checksGoOnBehindTheWindowAndAnErrorBox()
     Form1->edLogName->setText(log);
     TimerList& timers = Form1->timerList();
     int otherChecks = 0;
-    timers.setHandler(2, [&] {
-        ++otherChecks;
-        Form1->FileCheck(2);
-    });
-    int boxes = 0;
-    setErrorPresenter([&](const QString& text) {
-        ++boxes;
-        showErrorBox(text);
-    });
+    timers.setHandler(2, TimerList::Handler([&] {
+                          ++otherChecks;
+                          return Form1->FileCheck(2);
+                      }));
+    setErrorPresenter(showErrorBox);
+    const auto errorBoxes = [] {
+        int shown = 0;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            shown += window->objectName() == QLatin1String("ErrorBox") && window->isVisible();
+        return shown;
+    };
     const auto presenter = qScopeGuard([] { setErrorPresenter(nullptr); });
+    const auto errorBox = [] {
+        QWidget* modal = QApplication::activeModalWidget();
+        return modal && modal->objectName() == QLatin1String("ErrorBox") ? modal : nullptr;
+    };
 
-    // Each step waits for its condition from inside whatever window is open.
-    enum
-    {
-        WindowOpen,
-        BoxOpen,
-        ChecksBehind,
-        LineBehind,
-        Closing,
-        Done
-    } step = WindowOpen;
-    QMessageBox* box = nullptr;
-    int checksBefore = 0, linesBefore = 0;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, this, [&] {
-        auto* modal = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        switch (step) {
-        case WindowOpen:
-            if (!frmMsg->isVisible())
-                return;
-            Form1->edLogName->setText(m_dir.filePath(QStringLiteral("gone/events.log")));
-            step = BoxOpen;
-            return;
-        case BoxOpen:
-            if (!modal || modal->objectName() != QLatin1String("ErrorBox"))
-                return;
-            box = modal;
-            checksBefore = otherChecks;
-            linesBefore = frmMsg->lxMsg->count();
-            step = ChecksBehind;
-            return;
-        case ChecksBehind:
-            if (otherChecks < checksBefore + 3)
-                return;
-            Form1->edLogName->setText(log);
-            step = LineBehind;
-            return;
-        case LineBehind:
-            if (frmMsg->lxMsg->count() < linesBefore + 2)
-                return;
-            QVERIFY(QApplication::activeModalWidget() == box);
-            box->accept();
-            step = Closing;
-            return;
-        case Closing:
-            if (modal)
-                return;
-            timers.setActive(false);
-            frmMsg->close();
-            step = Done;
-            return;
-        case Done:
-            return;
-        }
-    });
-    poll.start(10);
     Form1->setChecked(0, true);
     Form1->setChecked(1, true);
     timers.setInterval(2, 300);
+    QTRY_VERIFY_WITH_TIMEOUT(frmMsg->isVisible(), 10000);
 
-    QTRY_VERIFY_WITH_TIMEOUT(step == Done && !frmMsg->isVisible(), 30000);
-    QCOMPARE(boxes, 1);
+    Form1->edLogName->setText(m_dir.filePath(QStringLiteral("gone/events.log")));
+    QTRY_VERIFY_WITH_TIMEOUT(errorBox(), 10000);
+    QWidget* box = errorBox();
+    const int checksBefore = otherChecks;
+    QTRY_VERIFY_WITH_TIMEOUT(otherChecks >= checksBefore + 3, 10000);
+
+    Form1->edLogName->setText(log);
+    const int linesBefore = frmMsg->lxMsg->count();
+    QTRY_VERIFY_WITH_TIMEOUT(frmMsg->lxMsg->count() >= linesBefore + 2, 10000);
+    QCOMPARE(errorBox(), box);
+    QCOMPARE(errorBoxes(), 1);
     QCOMPARE(lines().mid(0, 2), (QStringList{"Notifier", "Notifier"}));
+    timers.setActive(false);
+    box->close();
+    frmMsg->close();
 }
+
+QTEST_MAIN(NotificationTest)
+#include "tst_notification.moc"

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -160,30 +162,29 @@ private Q_SLOTS:
         QCOMPARE(contents(), file);
     }
 
-    void startPassWaitsForTheCreationSequence()
+    // The creation sequence runs no event loop, not even for the error box that a damaged
+    // section raises: the start-up pass cannot come before the sequence ends, and the box, open
+    // without a loop of its own, does not hold the pass up.
+    void startPassComesAfterTheCreationSequence()
     {
         put("[Event0]\nCount=10\nItem0=Orders\nItem1=0\nItem2=/srv/in/*.csv\nItem3=0\nItem4=\n"
             "Item5=5\nItem6=0\nItem7=1\nItem8=\nItem9=14:05:09\n"
             "[Event1]\nCount=abc\n");
-        // The damaged section raises an error while the creation sequence runs; the start-up
-        // timer falls due right then.
-        QString lastCheckDuringCreation = QStringLiteral("(not reached)");
-        setErrorPresenter([&](const QString&) {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                if (auto* form = qobject_cast<TForm1*>(widget)) {
-                    form->StartTimerTimer();
-                    lastCheckDuringCreation = form->eventTable().record(0).line(Field::LastCheck);
-                }
-            }
-        });
+        setErrorPresenter(showErrorBox);
         const auto restore = qScopeGuard(
             [this] { setErrorPresenter([this](const QString& text) { m_reports.append(text); }); });
 
-        TForm1 form;
-        QCOMPARE(lastCheckDuringCreation, QStringLiteral("14:05:09"));
+        FakeClock clock;
+        TForm1 form(&clock);
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        QCOMPARE(box->text(), QStringLiteral("List index out of bounds (0)"));
         QCOMPARE(form.eventTable().record(0).line(Field::LastCheck), QStringLiteral("14:05:09"));
-        // Once the event loop runs, the start-up pass does its work.
-        QTRY_COMPARE(form.eventTable().record(0).line(Field::LastCheck), QString());
+        clock.advance(500);
+        form.timerList().tick();
+        QCOMPARE(form.eventTable().record(0).line(Field::LastCheck), QString());
+        QVERIFY(box->isVisible());
+        box->accept();
     }
 
     void exitStopsTheTimersAndEnds()
@@ -230,27 +231,42 @@ private Q_SLOTS:
 
     void errorBoxShowsPlainText()
     {
-        QString caption;
-        QString text;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        QMessageBox::StandardButtons buttons;
-        Qt::TextFormat format = Qt::AutoText;
-        QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            QVERIFY(box);
-            caption = box->windowTitle();
-            text = box->text();
-            icon = box->icon();
-            buttons = box->standardButtons();
-            format = box->textFormat();
-            box->accept();
-        });
         showErrorBox(QStringLiteral("<b>Not bold</b>."));
-        QCOMPARE(caption, QStringLiteral("Quillstead"));
-        QCOMPARE(text, QStringLiteral("<b>Not bold</b>."));
-        QCOMPARE(icon, QMessageBox::Critical);
-        QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-        QCOMPARE(format, Qt::PlainText);
+        QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        QCOMPARE(box->windowTitle(), QStringLiteral("Quillstead"));
+        QCOMPARE(box->text(), QStringLiteral("<b>Not bold</b>."));
+        QCOMPARE(box->icon(), QMessageBox::Critical);
+        QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        box->accept();
+        QTRY_VERIFY(box.isNull());
+    }
+
+    // A fault that recurs at every tick reports the same text again and again: while its box is
+    // open, no second box comes; another text gets a box of its own, and once a box is closed
+    // its text may come again.
+    void oneBoxPerText()
+    {
+        const auto boxes = [] {
+            QStringList texts;
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible())
+                    texts.append(box->text());
+            }
+            texts.sort();
+            return texts;
+        };
+        showErrorBox(QStringLiteral("Disk full."));
+        showErrorBox(QStringLiteral("Disk full."));
+        showErrorBox(QStringLiteral("File access denied."));
+        QCOMPARE(boxes(), (QStringList{"Disk full.", "File access denied."}));
+        while (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+        QCOMPARE(boxes(), QStringList());
+        showErrorBox(QStringLiteral("Disk full."));
+        QCOMPARE(boxes(), QStringList{"Disk full."});
+        QApplication::activeModalWidget()->close();
     }
 };
 

@@ -1,5 +1,7 @@
 #include "MainWindowFixture.h"
 #include "ModalWindow.h"
+#include "Tasks.h"
+#include "TestFiles.h"
 #include "model/Error.h"
 #include "ui/FlatButton.h"
 #include "ui/uSettings.h"
@@ -173,9 +175,9 @@ void ViewerTest::missingLogShowsOwnerlessBox()
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("afolder")));
     form()->edLogName->setText(logName);
 
-    const bool modal = whileModal([this] { form()->Viewlog1Click(); }, [](QWidget*) {});
+    finish(form()->Viewlog1Click());
 
-    QVERIFY(!modal);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
     const QList<QMessageBox*> boxes = visibleMessageBoxes();
     QCOMPARE(boxes.size(), 1);
     QMessageBox* box = boxes.first();
@@ -214,28 +216,22 @@ void ViewerTest::showsFileLines()
     writeFile(QStringLiteral("event.log"), contents);
     form()->edLogName->setText(QStringLiteral("event.log"));
 
-    QPointer<QWidget> viewer;
-    QStringList shown;
-    const bool modal =
-        whileModal([this] { form()->Viewlog1Click(); },
-                   [&](QWidget* window) {
-                       viewer = window;
-                       auto* frm = qobject_cast<TfrmViewLog*>(window);
-                       QVERIFY(frm);
-                       shown = rows(frm->lxViewLog);
-                       // What a screen reader is given.
-                       QAccessibleInterface* list =
-                           QAccessible::queryAccessibleInterface(frm->lxViewLog);
-                       QVERIFY(list);
-                       QCOMPARE(list->childCount(), shown.size());
-                       for (int row = 0; row < shown.size(); ++row)
-                           QCOMPARE(list->child(row)->text(QAccessible::Name), shown.at(row));
-                       QTest::mouseClick(frm->sbExit, Qt::LeftButton);
-                   });
-
-    QVERIFY(modal);
+    const BlockWatch mainWindow(form());
+    finish(form()->Viewlog1Click());
+    QPointer<TfrmViewLog> viewer = qobject_cast<TfrmViewLog*>(QApplication::activeModalWidget());
+    QVERIFY(viewer);
+    QVERIFY(mainWindow.blocked());
+    const QStringList shown = rows(viewer->lxViewLog);
     QCOMPARE(shown, lines);
-    QVERIFY(viewer.isNull());
+    // What a screen reader is given.
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(viewer->lxViewLog);
+    QVERIFY(list);
+    QCOMPARE(list->childCount(), shown.size());
+    for (int row = 0; row < shown.size(); ++row)
+        QCOMPARE(list->child(row)->text(QAccessible::Name), shown.at(row));
+    QTest::mouseClick(viewer->sbExit, Qt::LeftButton);
+    QTRY_VERIFY(viewer.isNull());
+    QVERIFY(!mainWindow.blocked());
 }
 
 void ViewerTest::longLineScrollsSideways_data()
@@ -254,40 +250,40 @@ void ViewerTest::longLineScrollsSideways()
     writeFile(QStringLiteral("wide.log"), "short\n" + longLine + "\nshort\n");
     form()->edLogName->setText(QStringLiteral("wide.log"));
 
-    whileModal([this] { form()->Viewlog1Click(); },
-               [&](QWidget* window) {
-                   auto* frm = qobject_cast<TfrmViewLog*>(window);
-                   QVERIFY(frm);
-                   QListView* list = frm->lxViewLog;
-                   QCOMPARE(list->visualRect(list->model()->index(0, 0)).height(), 13);
-                   QScrollBar* bar = list->horizontalScrollBar();
-                   QVERIFY(bar->maximum() > 0);
-                   bar->setValue(bar->maximum());
+    finish(form()->Viewlog1Click());
+    {
+        auto* frm = qobject_cast<TfrmViewLog*>(QApplication::activeModalWidget());
+        QVERIFY(frm);
+        const auto closing = qScopeGuard([frm] { frm->close(); });
+        QListView* list = frm->lxViewLog;
+        QCOMPARE(list->visualRect(list->model()->index(0, 0)).height(), 13);
+        QScrollBar* bar = list->horizontalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
 
-                   // Scrolled fully right, the long line is painted to its last character,
-                   // inside the list and not cut short.
-                   TextRecorder recorder(list->viewport()->size());
-                   list->viewport()->render(&recorder);
-                   const QRect row = list->visualRect(list->model()->index(1, 0));
-                   QString painted;
-                   qreal end = 0;
-                   const QFontMetricsF metrics(list->font());
-                   // Runs come in the order they are painted: left to right.
-                   for (const TextRecorder::Run& run : recorder.runs()) {
-                       QVERIFY2(!run.text.contains(QChar(0x2026)), qPrintable(run.text.right(40)));
-                       if (row.contains(run.at.toPoint())) {
-                           painted += run.text;
-                           end = run.at.x() + metrics.horizontalAdvance(run.text);
-                       }
-                   }
-                   QVERIFY2(painted.endsWith(QLatin1String(tail)), qPrintable(painted.right(40)));
-                   const int x = list->fontMetrics().horizontalAdvance(QLatin1Char('x'));
-                   QVERIFY2(end <= list->viewport()->width() &&
-                                end > list->viewport()->width() - 3 * x,
-                            qPrintable(QStringLiteral("text ends at %1 in %2")
-                                           .arg(end)
-                                           .arg(list->viewport()->width())));
-               });
+        // Scrolled fully right, the long line is painted to its last character,
+        // inside the list and not cut short.
+        TextRecorder recorder(list->viewport()->size());
+        list->viewport()->render(&recorder);
+        const QRect row = list->visualRect(list->model()->index(1, 0));
+        QString painted;
+        qreal end = 0;
+        const QFontMetricsF metrics(list->font());
+        // Runs come in the order they are painted: left to right.
+        for (const TextRecorder::Run& run : recorder.runs()) {
+            QVERIFY2(!run.text.contains(QChar(0x2026)), qPrintable(run.text.right(40)));
+            if (row.contains(run.at.toPoint())) {
+                painted += run.text;
+                end = run.at.x() + metrics.horizontalAdvance(run.text);
+            }
+        }
+        QVERIFY2(painted.endsWith(QLatin1String(tail)), qPrintable(painted.right(40)));
+        const int x = list->fontMetrics().horizontalAdvance(QLatin1Char('x'));
+        QVERIFY2(
+            end <= list->viewport()->width() && end > list->viewport()->width() - 3 * x,
+            qPrintable(
+                QStringLiteral("text ends at %1 in %2").arg(end).arg(list->viewport()->width())));
+    }
 }
 
 void ViewerTest::everyOpeningIsFresh()
@@ -297,22 +293,24 @@ void ViewerTest::everyOpeningIsFresh()
     const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
 
     for (int opening = 0; opening < 2; ++opening) {
-        whileModal([this] { form()->Viewlog1Click(); },
-                   [&](QWidget* window) {
-                       auto* frm = qobject_cast<TfrmViewLog*>(window);
-                       QVERIFY(frm);
-                       QCOMPARE(frm->windowTitle(), QStringLiteral("Quillstead event log"));
-                       QCOMPARE(frm->size(), QSize(544, 375));
-                       QVERIFY((frm->frameGeometry().center() - screenCentre).manhattanLength() <=
-                               4);
-                       QCOMPARE(rows(frm->lxViewLog), QStringList{"one"});
-                       QCOMPARE(frm->Panel1->height(), 29);
-                       QCOMPARE(frm->sbExit->geometry(), QRect(8, 4, 65, 21));
-                       // What the user does to one window must not carry over to the next.
-                       frm->resize(300, 200);
-                       frm->move(10, 10);
-                       frm->lxViewLog->horizontalScrollBar()->setValue(10);
-                   });
+        finish(form()->Viewlog1Click());
+        {
+            QPointer<TfrmViewLog> frm =
+                qobject_cast<TfrmViewLog*>(QApplication::activeModalWidget());
+            QVERIFY(frm);
+            QCOMPARE(frm->windowTitle(), QStringLiteral("Quillstead event log"));
+            QCOMPARE(frm->size(), QSize(544, 375));
+            QVERIFY((frm->frameGeometry().center() - screenCentre).manhattanLength() <= 4);
+            QCOMPARE(rows(frm->lxViewLog), QStringList{"one"});
+            QCOMPARE(frm->Panel1->height(), 29);
+            QCOMPARE(frm->sbExit->geometry(), QRect(8, 4, 65, 21));
+            // What the user does to one window must not carry over to the next.
+            frm->resize(300, 200);
+            frm->move(10, 10);
+            frm->lxViewLog->horizontalScrollBar()->setValue(10);
+            frm->close();
+            QTRY_VERIFY(frm.isNull());
+        }
     }
 }
 
@@ -322,19 +320,9 @@ void ViewerTest::unreadableFileRaises()
     QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
     form()->edLogName->setText(name);
 
-    QString message;
-    const bool modal = whileModal(
-        [&] {
-            try {
-                form()->Viewlog1Click();
-            } catch (const Error& error) {
-                message = error.message();
-            }
-        },
-        [](QWidget*) {});
-
-    QCOMPARE(message, QStringLiteral("Cannot open file %1").arg(name));
-    QVERIFY(!modal);
+    QCOMPARE(errorOf([&] { finish(form()->Viewlog1Click()); }),
+             QStringLiteral("Cannot open file %1").arg(name));
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QVERIFY(visibleMessageBoxes().isEmpty());
 }
 
