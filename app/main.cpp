@@ -99,7 +99,15 @@ int main(int argc, char* argv[])
     int count = int(args.size());
     args.push_back(nullptr);
 
+    // Each step of the blinking tray icon (every 150 ms) would come back from the X server as a
+    // shared-memory completion that wakes two threads; the tool's windows are small enough to go
+    // over the socket. Only for Qt's own start: the commands the tool starts do not inherit it.
+    const bool noSharedImages = !qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM");
+    if (noSharedImages)
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication application(count, args.data());
+    if (noSharedImages)
+        qunsetenv("QT_XCB_NO_MITSHM");
     installTranslators(application);
     // A launcher's Wayland token is for this start's window; on X11 nothing takes it, and the
     // commands the tool starts must not inherit it. (Qt's X11 platform removes the startup id.)
