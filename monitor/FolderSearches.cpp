@@ -5,6 +5,7 @@
 #include "platform/Worker.h"
 
 #include <algorithm>
+#include <map>
 #include <exception>
 
 struct FolderSearches::Waiter
@@ -22,21 +23,29 @@ QString folderOf(const QString& fileName)
 }
 
 // One pass over the enumeration of fileName's folder, testing each entry against every pattern
-// still unanswered; stops once all have matched.
+// still unanswered; stops once all have matched. Patterns that end in the same literal text
+// (slot1-*.csv, slot2-*.csv) share one look at each name's end.
 std::vector<bool> searchFolder(const QString& fileName, const std::vector<QString>& patterns)
 {
     std::vector<WildcardPattern> compiled;
     compiled.reserve(patterns.size());
-    for (const QString& pattern : patterns)
+    std::map<std::string, std::vector<std::size_t>> byTail;
+    for (const QString& pattern : patterns) {
         compiled.emplace_back(pattern);
+        byTail[compiled.back().asciiTail()].push_back(compiled.size() - 1);
+    }
     std::vector<bool> found(patterns.size(), false);
     std::size_t left = patterns.size();
     for (EventEnumeration search(fileName); left > 0 && search.hasEntry(); search.advance()) {
         const std::string_view name = search.name();
-        for (std::size_t i = 0; i < compiled.size(); ++i) {
-            if (!found[i] && compiled[i].matches(name)) {
-                found[i] = true;
-                --left;
+        for (const auto& [tail, group] : byTail) {
+            if (!tail.empty() && endRulesOut(name, tail))
+                continue;
+            for (const std::size_t i : group) {
+                if (!found[i] && compiled[i].matches(name)) {
+                    found[i] = true;
+                    --left;
+                }
             }
         }
     }

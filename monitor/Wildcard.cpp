@@ -83,20 +83,25 @@ WildcardPattern::WildcardPattern(const QString& pattern)
     }
 }
 
+bool endRulesOut(std::string_view name, std::string_view tail)
+{
+    if (name.size() < tail.size())
+        return true;
+    // The last bytes, when ASCII, are the last characters, and they fold as ASCII does.
+    const std::string_view end = name.substr(name.size() - tail.size());
+    if (!isAscii(end))
+        return false;
+    for (std::size_t i = 0; i < end.size(); ++i) {
+        if (asciiUpper(end[i]) != tail[i])
+            return true;
+    }
+    return false;
+}
+
 bool WildcardPattern::matches(std::string_view name) const
 {
-    // The last bytes, when ASCII, are the last characters, and they fold as ASCII does.
-    if (!m_asciiTail.empty()) {
-        if (name.size() < m_asciiTail.size())
-            return false;
-        const std::string_view end = name.substr(name.size() - m_asciiTail.size());
-        if (isAscii(end)) {
-            for (std::size_t i = 0; i < end.size(); ++i) {
-                if (asciiUpper(end[i]) != m_asciiTail[i])
-                    return false;
-            }
-        }
-    }
+    if (!m_asciiTail.empty() && endRulesOut(name, m_asciiTail))
+        return false;
     if (m_asciiPattern && isAscii(name)) {
         const std::string& pattern = m_asciiUpper;
         return wildcardWalk(

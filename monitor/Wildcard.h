@@ -17,6 +17,9 @@ public:
     // name: an entry's name as the folder lists it, bytes that need not be UTF-8.
     bool matches(std::string_view name) const;
 
+    // The pattern's literal ASCII text after its last "*", upper-cased; empty when it has none.
+    const std::string& asciiTail() const { return m_asciiTail; }
+
 private:
     // Set when the pattern is ASCII; ASCII names are then compared as bytes, without decoding.
     bool m_asciiPattern = true;
@@ -27,6 +30,10 @@ private:
     // The pattern folded, one character to an element; "*" and "?" stand for themselves.
     std::u32string m_folded;
 };
+
+// Whether a name's last bytes, where they are ASCII, show that it cannot end in tail, an
+// upper-cased ASCII text: most names of a big folder are settled by this alone.
+bool endRulesOut(std::string_view name, std::string_view tail);
 
 // The pattern of a FileName line: its text after the last "/", the whole line when it has none.
 QString patternOf(const QString& fileName);
