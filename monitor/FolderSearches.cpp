@@ -5,8 +5,8 @@
 #include "platform/Worker.h"
 
 #include <algorithm>
-#include <map>
 #include <exception>
+#include <map>
 
 struct FolderSearches::Waiter
 {

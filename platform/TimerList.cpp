@@ -155,8 +155,6 @@ void TimerList::schedule()
     if (m_lastTick)
         at = std::max(at, *m_lastTick + MinSpacing);
     m_nextTickAt = at;
-    // Restarting registers a new system timer, which fires even while a handler of the previous
-    // tick still runs a nested event loop; a repeating timer would stay blocked until it returns.
     m_wake.start(int(std::clamp<qint64>(at - now, 0, std::numeric_limits<int>::max())));
 }
 

@@ -206,11 +206,8 @@ void TForm1::buildMenus()
     sbStopPlay->setShortcutTip(stopPlay->shortcut());
     bind(file->addAction(tr("&Save")), QStringLiteral("mn1Save"), &TForm1::sbSaveClick);
     file->addSeparator();
-    // Exit is never held behind a running search, so it is not bound through the report.
-    QAction* exit = file->addAction(tr("E&xit"));
-    exit->setObjectName(QStringLiteral("mn1Exit"));
-    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    connect(exit, &QAction::triggered, this, &TForm1::mn1ExitClick);
+    bind(file->addAction(tr("E&xit")), QStringLiteral("mn1Exit"), &TForm1::mn1ExitClick)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     bind(mn1->addAction(tr("&Hide")), QStringLiteral("mn1Hide"), &TForm1::mn1HideClick);
     bind(mn1->addAction(tr("&About")), QStringLiteral("mn1About"), &TForm1::mn1AboutClick);
 
@@ -238,9 +235,7 @@ void TForm1::buildTray()
     pm2->addSeparator()->setObjectName(QStringLiteral("N2"));
     addItem("pm2About", tr("&About"), &TForm1::mn1AboutClick);
     pm2->addSeparator()->setObjectName(QStringLiteral("N4"));
-    QAction* exit = pm2->addAction(tr("E&xit"));
-    exit->setObjectName(QStringLiteral("pm2Exit"));
-    connect(exit, &QAction::triggered, this, &TForm1::mn1ExitClick);
+    addItem("pm2Exit", tr("E&xit"), &TForm1::mn1ExitClick);
 
     RxTray = new TrayIcon(this);
     RxTray->setContextMenu(pm2);

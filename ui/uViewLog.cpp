@@ -12,12 +12,14 @@
 #include <QFrame>
 #include <QListView>
 #include <QPainter>
+#include <QPointer>
 #include <QStringDecoder>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <memory>
+#include <set>
 
 #include <malloc.h>
 
@@ -39,14 +41,20 @@ struct ShownLine
 
 } // namespace
 
-// The file's lines as rows, read from the file when they are shown; the last few shown are kept.
+// The file's lines as rows, read from the file on the worker when they are first shown, a block
+// of rows at a time; the last few shown are kept. A row not read yet shows empty until its block
+// comes: a share that stops answering leaves blank rows, never a window that does not paint.
 class TfrmViewLog::Lines : public QAbstractListModel
 {
 public:
-    Lines(std::unique_ptr<TextFileLines> file, std::unique_ptr<TextWidth> widths, QObject* parent)
+    static constexpr int BlockRows = 256;
+
+    Lines(std::shared_ptr<const TextFileLines> file, Worker& worker, const QFont& font,
+          QObject* parent)
         : QAbstractListModel(parent)
         , m_file(std::move(file))
-        , m_widths(std::move(widths))
+        , m_worker(worker)
+        , m_widths(font)
         , m_shown(1 << 24)
     {
     }
@@ -67,19 +75,50 @@ public:
     {
         if (ShownLine* known = m_shown.object(row))
             return *known;
-        auto* line = new ShownLine;
-        line->text = QString::fromUtf8(m_file->line(row));
-        line->width = m_widths->width(line->text, &line->pieces);
-        // Never more than the whole cache, so that even the longest line is kept once read.
-        const qsizetype cost = std::min<qsizetype>(line->text.size() + 1, m_shown.maxCost());
-        m_shown.insert(row, line, cost);
-        return *line;
+        const_cast<Lines*>(this)->read(row / BlockRows);
+        static const ShownLine notYet;
+        return notYet;
     }
 
 private:
-    std::unique_ptr<TextFileLines> m_file;
-    std::unique_ptr<TextWidth> m_widths;
+    void read(int block)
+    {
+        if (!m_reading.insert(block).second)
+            return;
+        const int first = block * BlockRows;
+        const int last = std::min(first + BlockRows, rowCount()) - 1;
+        auto lines = std::make_shared<std::vector<QByteArray>>();
+        m_worker.post(
+            [file = m_file, lines, first, last] {
+                for (int row = first; row <= last; ++row)
+                    lines->push_back(file->line(row));
+            },
+            [model = QPointer<Lines>(this), lines, block, first, last] {
+                if (model)
+                    model->blockRead(block, first, last, *lines);
+            });
+    }
+
+    void blockRead(int block, int first, int last, const std::vector<QByteArray>& lines)
+    {
+        m_reading.erase(block);
+        for (int row = first; row <= last; ++row) {
+            auto* line = new ShownLine;
+            line->text = QString::fromUtf8(lines[std::size_t(row - first)]);
+            line->width = m_widths.width(line->text, &line->pieces);
+            // Never more than the whole cache, so that even the longest line is kept once read.
+            const qsizetype cost = std::min<qsizetype>(line->text.size() + 1, m_shown.maxCost());
+            m_shown.insert(row, line, cost);
+        }
+        Q_EMIT dataChanged(index(first), index(last));
+    }
+
+    // Read by the worker's jobs as well, which may outlast the window.
+    std::shared_ptr<const TextFileLines> m_file;
+    Worker& m_worker;
+    TextWidth m_widths;
     mutable QCache<int, ShownLine> m_shown;
+    std::set<int> m_reading;
 };
 
 // Every entry 13 pixels high and as wide as the widest, so the list scrolls sideways far enough
@@ -197,7 +236,7 @@ namespace {
 // What reading the log through gives: the places of its lines and the width of the widest.
 struct ReadLog
 {
-    std::unique_ptr<TextFileLines> file;
+    std::shared_ptr<const TextFileLines> file;
     qint64 widest = 0;
 };
 
@@ -207,7 +246,7 @@ ReadLog readLog(const QString& fileName, const QFont& font)
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text;
     ReadLog read;
-    read.file = std::make_unique<TextFileLines>(fileName, [&](QByteArrayView line) {
+    read.file = std::make_shared<const TextFileLines>(fileName, [&](QByteArrayView line) {
         text.resize(decoder.requiredSpace(line.size()));
         const QChar* end = decoder.appendToBuffer(text.data(), line);
         read.widest = std::max(read.widest,
@@ -223,7 +262,7 @@ Task<> TfrmViewLog::openLog(const QString& fileName, Worker& worker)
         worker.run([fileName, font = lxViewLog->font()] { return readLog(fileName, font); });
     ReadLog read = co_await reading;
 
-    m_lines = new Lines(std::move(read.file), std::make_unique<TextWidth>(lxViewLog->font()), this);
+    m_lines = new Lines(std::move(read.file), worker, lxViewLog->font(), this);
     m_entryDelegate->lines = m_lines;
     m_entryDelegate->margin =
         style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lxViewLog) + 1;

@@ -221,8 +221,9 @@ void ViewerTest::showsFileLines()
     QPointer<TfrmViewLog> viewer = qobject_cast<TfrmViewLog*>(QApplication::activeModalWidget());
     QVERIFY(viewer);
     QVERIFY(mainWindow.blocked());
+    // The rows come from the file on the worker, a block at a time.
+    QTRY_COMPARE(rows(viewer->lxViewLog), lines);
     const QStringList shown = rows(viewer->lxViewLog);
-    QCOMPARE(shown, lines);
     // What a screen reader is given.
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(viewer->lxViewLog);
     QVERIFY(list);
@@ -256,6 +257,7 @@ void ViewerTest::longLineScrollsSideways()
         QVERIFY(frm);
         const auto closing = qScopeGuard([frm] { frm->close(); });
         QListView* list = frm->lxViewLog;
+        QTRY_COMPARE(rows(list).value(1).size(), length);
         QCOMPARE(list->visualRect(list->model()->index(0, 0)).height(), 13);
         QScrollBar* bar = list->horizontalScrollBar();
         QVERIFY(bar->maximum() > 0);
@@ -301,7 +303,7 @@ void ViewerTest::everyOpeningIsFresh()
             QCOMPARE(frm->windowTitle(), QStringLiteral("Quillstead event log"));
             QCOMPARE(frm->size(), QSize(544, 375));
             QVERIFY((frm->frameGeometry().center() - screenCentre).manhattanLength() <= 4);
-            QCOMPARE(rows(frm->lxViewLog), QStringList{"one"});
+            QTRY_COMPARE(rows(frm->lxViewLog), QStringList{"one"});
             QCOMPARE(frm->Panel1->height(), 29);
             QCOMPARE(frm->sbExit->geometry(), QRect(8, 4, 65, 21));
             // What the user does to one window must not carry over to the next.
