@@ -68,6 +68,8 @@ struct Worker::Pool : std::enable_shared_from_this<Pool>
             ++g_running;
             lock.unlock();
             item.job();
+            // What the job holds goes here, not under the lock.
+            item.job = nullptr;
             --g_running;
             lock.lock();
             if (receiver)
