@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # A share that never answers, as a hard-mounted share whose server is gone: the check hangs in
 # its listing, yet an event on a local folder beside it is still checked at every tick, the
-# tool's menus still open, and Exit, from Ctrl+Q in one run and from the tray menu in another,
-# takes the window and the tray icon away at once. The kernel keeps the stuck thread until the
-# share gives up (here: its server is killed); the tool then ends with status 0.
+# tool's menus still open, and Exit, from Ctrl+Q, from the tray menu and from the window's close
+# box in three runs, takes the window and the tray icon away at once. The kernel keeps the stuck
+# thread until the share gives up (here: its server is killed); the tool then ends with status 0.
 source "$(dirname "$0")/lib.sh"
 need_fuse
 
@@ -61,5 +61,17 @@ ended_cleanly
 
 start_hung
 tray_menu Up Return
+ended_cleanly
+
+# The window's close box, as a window manager reports it: openbox closes the active window on
+# Alt+F4.
+openbox >"$WORK/openbox.log" 2>&1 &
+pids+=($!)
+wm_running() {
+    [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]
+}
+wait_until 10 wm_running || fail "openbox did not start: $(cat "$WORK/openbox.log")"
+start_hung
+xdotool windowfocus --sync "$MAIN_WINDOW" key --clearmodifiers alt+F4
 ended_cleanly
 echo "PASS"

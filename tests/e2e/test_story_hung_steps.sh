@@ -31,6 +31,11 @@ EVENTS
     wait_for_tray_icon 20 >/dev/null
     wait_until 20 file_has " $hung\$" "$WORK/hangs" || fail "$step: the firing did not reach the share"
     kill -0 "$APP_PID" || fail "$step: the tool ended: $(cat "$WORK/app.log")"
+    if [ "$step" = log ]; then
+        # File > Event log: the viewer first asks whether the log is there, which hangs too.
+        menu_bar "$MAIN_WINDOW" Down o
+        wait_until 5 not has_popup_menu || fail "log: the File menu stayed open on Event log"
+    fi
 
     # A frozen window answers no ping at all, so its worst shows the whole three seconds.
     ping_window "$MAIN_WINDOW" 3
