@@ -49,7 +49,7 @@ start_hung
 # local check that waits behind the hung one logs nothing more.
 before=$(local_lines) began=$SECONDS
 wait_until 10 local_lines_reach $((before + 10)) ||
-    fail "the local event was checked $(($(local_lines) - before)) times in 10 s while the share hung"
+    fail "with the share hung, the local event logged $(($(local_lines) - before)) lines in 10 s"
 echo "ten checks of the local event in $((SECONDS - began)) s while the share hung"
 # The menu bar still opens and closes while the search hangs.
 menu_bar "$MAIN_WINDOW" Down

@@ -46,7 +46,8 @@ start_hung() {
 end_with() {
     kill -s "$1" "$APP_PID"
     wait_until 5 tool_gone || fail "SIG$1: the window or the tray icon stayed"
-    [ -z "$(runtime_files)" ] || fail "SIG$1: left in the runtime folder: $(runtime_files | tr '\n' ' ')"
+    [ -z "$(runtime_files)" ] ||
+        fail "SIG$1: left in the runtime folder: $(runtime_files | tr '\n' ' ')"
 }
 
 for signal in TERM HUP INT; do

@@ -29,7 +29,8 @@ EVENTS
     start_app
     wait_for_main_window 20 >/dev/null
     wait_for_tray_icon 20 >/dev/null
-    wait_until 20 file_has " $hung\$" "$WORK/hangs" || fail "$step: the firing did not reach the share"
+    wait_until 20 file_has " $hung\$" "$WORK/hangs" ||
+        fail "$step: the firing did not reach the share"
     kill -0 "$APP_PID" || fail "$step: the tool ended: $(cat "$WORK/app.log")"
     if [ "$step" = log ]; then
         # File > Event log: the viewer first asks whether the log is there, which hangs too.
