@@ -4,7 +4,7 @@
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config clang-format qt6-base-dev qt6-multimedia-dev libxcb1-dev
-       qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools)
+       libx11-dev qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools)
 runtime=(qt6-translations-l10n gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-alsa
          gstreamer1.0-pulseaudio)
 testing=(xvfb xauth xdotool x11-utils imagemagick trayer fonts-dejavu-core fuse3 python3-fusepy

@@ -2,7 +2,9 @@
 # for the settings, and the tool itself. Source it; every script then cleans up on exit.
 set -euo pipefail
 
-QUILLSTEAD=${1:?usage: $0 PATH_TO_QUILLSTEAD}
+QUILLSTEAD=${1:?usage: $0 PATH_TO_QUILLSTEAD [PATH_TO_WINDOW_PING]}
+# The helper that pings a window as a desktop does, built beside the tool's tests.
+WINDOW_PING=${2:-$(dirname "$QUILLSTEAD")/tests/window_ping}
 WORK=$(mktemp -d)
 export XDG_CONFIG_HOME=$WORK/config
 export XDG_RUNTIME_DIR=$WORK/runtime
@@ -40,6 +42,8 @@ stop_started() {
 }
 
 cleanup() {
+    # First: a process stuck in a share's request cannot end while the share's server lives.
+    drop_share
     stop_started
     rm -rf "$WORK"
 }
@@ -295,14 +299,18 @@ has_popup_menu() {
 # Opens the tray menu with a right click and picks an item with the keys given. A press that
 # comes right after a menu closed can be lost, so the click is tried again until the menu shows.
 tray_menu() {
+    open_tray_menu
+    xdotool key "$@"
+    wait_until 5 not has_popup_menu || fail "the tray menu did not close"
+}
+
+open_tray_menu() {
     local try
     for try in 1 2 3; do
         click_tray_icon 3
         wait_until 5 has_popup_menu && break
     done
     has_popup_menu || fail "the tray menu did not open"
-    xdotool key "$@"
-    wait_until 5 not has_popup_menu || fail "the tray menu did not close"
 }
 
 # Picks from the menu bar of window $1 with the keyboard: Alt opens the bar at its first menu,
@@ -416,4 +424,60 @@ sni_click() {
         dbus-send --session --type=method_call --dest="$1" /StatusNotifierItem \
             org.kde.StatusNotifierItem.Activate int32:0 int32:0
     done
+}
+
+# A share served over FUSE by tests/slowfs.py at $SHARE, with the options given; sets SHARE_SERVER.
+# Each request it leaves waiting forever is noted in $WORK/hangs. Stories that serve one call
+# need_fuse first.
+SHARE=$WORK/share
+SHARE_SERVER=
+serve_share() {
+    mkdir -p "$SHARE"
+    rm -f "$WORK/hangs"
+    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/../slowfs.py" "$SHARE" --hangs "$WORK/hangs" \
+        "$@" >"$WORK/slowfs.log" 2>&1 &
+    SHARE_SERVER=$!
+    wait_until 20 file_has " $SHARE " /proc/mounts ||
+        fail "the share did not mount: $(cat "$WORK/slowfs.log")"
+}
+
+# A request the server never answers ends only when the server dies; the mount goes before its
+# folder.
+drop_share() {
+    [ -n "$SHARE_SERVER" ] || return 0
+    kill -KILL "$SHARE_SERVER" 2>/dev/null || true
+    wait "$SHARE_SERVER" 2>/dev/null || true
+    SHARE_SERVER=
+    fusermount3 -u -z "$SHARE" 2>/dev/null || true
+}
+
+need_fuse() {
+    [ -e /dev/fuse ] || { echo "SKIP: no /dev/fuse"; exit 77; }
+}
+
+# Whether a thread of process $1 waits in the kernel on a FUSE share: for the server's answer, or
+# for a folder that another request on the share holds.
+waits_on_share() {
+    grep -qE '^(fuse_|request_wait_answer)' /proc/"$1"/task/*/wchan 2>/dev/null
+}
+
+# Whether neither the main window nor the tray icon is on the screen.
+tool_gone() {
+    ! has_window Quillstead && ! has_tray_icon
+}
+
+# Waits up to 20 seconds for the tool's process $1 to end; fails unless it ends with status 0.
+# $2 is its output (default $WORK/app.log), shown on failure.
+expect_status_0() {
+    wait_until 20 not kill -0 "$1" || fail "the tool (process $1) did not end"
+    local status=0
+    wait "$1" || status=$?
+    [ "$status" -eq 0 ] || fail "the tool ended with status $status: $(cat "${2:-$WORK/app.log}")"
+}
+
+# Pings window $1 for $2 seconds as a desktop does; sets ANSWERED, the pings answered, and WORST,
+# the slowest answer in milliseconds (or the age of the one left unanswered).
+ping_window() {
+    [ -x "$WINDOW_PING" ] || fail "no ping helper at $WINDOW_PING (build the target window_ping)"
+    read -r _ ANSWERED _ WORST < <("$WINDOW_PING" "$1" "$2") || fail "the ping helper failed"
 }
