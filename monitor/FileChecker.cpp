@@ -22,7 +22,7 @@ FileChecker::FileChecker(EventTable& table, MainView& view, TimerList& timers, A
     , m_timers(timers)
     , m_actions(actions)
     , m_searches(searches)
-    , m_log(worker)
+    , m_worker(worker)
 {
 }
 
@@ -78,7 +78,8 @@ Task<> FileChecker::WriteLog(int n)
     // The job gets everything it needs here: it runs on the worker, apart from the window.
     const QString fileName = record.line(Field::FileName);
     const bool absenceForm = record.line(Field::CheckMode) == u"1";
-    auto writing = m_log.run([prefix, logName, fileName, absenceForm] {
+    Lane& lane = m_logs.try_emplace(logName, m_worker).first->second;
+    auto writing = lane.run([prefix, logName, fileName, absenceForm] {
         EventLogFile log(logName);
         std::string line;
         if (absenceForm) {

@@ -3,6 +3,10 @@
 #include "platform/Task.h"
 #include "platform/Worker.h"
 
+#include <QString>
+
+#include <map>
+
 class Actions;
 class EventTable;
 class FolderSearches;
@@ -32,6 +36,8 @@ private:
     TimerList& m_timers;
     Actions& m_actions;
     FolderSearches& m_searches;
-    // The log's writes, one firing after another, in the order of the firings.
-    Lane m_log;
+    Worker& m_worker;
+    // The writes of each log file, one firing after another in the order of the firings; a write
+    // that hangs in one file holds up none to another.
+    std::map<QString, Lane> m_logs;
 };

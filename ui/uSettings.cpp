@@ -293,10 +293,11 @@ void TForm1::mn1ExitClick()
     endProgram(0);
 }
 
+// Ends the tool as Exit does: no check goes on after the window has closed.
 void TForm1::closeEvent(QCloseEvent* event)
 {
     event->accept();
-    endProgram(0);
+    mn1ExitClick();
 }
 
 // ---- MainView ----

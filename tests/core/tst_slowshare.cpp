@@ -29,6 +29,7 @@ private slots:
     void aHungShareHoldsUpOnlyItsOwnEvent();
     void stoppingAWaitingCheckDropsItsFiring_data();
     void stoppingAWaitingCheckDropsItsFiring();
+    void aHungLogHoldsUpOnlyItsOwnWrites();
 };
 
 void SlowShareTest::handlersRunWhileASearchWaits_data()
@@ -120,7 +121,7 @@ void SlowShareTest::checksOfOneTickShareAListing()
 // while its check waits.
 void SlowShareTest::aHungShareHoldsUpOnlyItsOwnEvent()
 {
-    SlowFolder share(10, 0, true);
+    SlowFolder share(10, 0, SlowFolder::Hang::Listing);
     QVERIFY(share.isMounted());
     Rig rig;
     rig.setEvent(0, share.path() + "/*.txt", "0");
@@ -189,6 +190,29 @@ void SlowShareTest::stoppingAWaitingCheckDropsItsFiring()
     const QStringList lines = rig.logLines();
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].contains(",Event 1,"), qPrintable(lines[0]));
+}
+
+// A log write that never ends holds up the later writes of the same file, in their order, but
+// none of another file: the user who has named a new log sees the next firing there.
+void SlowShareTest::aHungLogHoldsUpOnlyItsOwnWrites()
+{
+    SlowFolder share(0, 0, SlowFolder::Hang::Entries);
+    QVERIFY(share.isMounted());
+    Rig rig;
+    rig.create({"here.txt"});
+    rig.setEvent(0, rig.path("here.txt"), "0");
+    rig.setEvent(1, rig.path("missing.txt"), "1");
+    rig.view.log = share.path() + "/events.log";
+    Task<> hung = rig.monitor.checker().FileCheck(1);
+    Task<> behind = rig.monitor.checker().FileCheck(1);
+    QTRY_VERIFY(share.hangs() >= 1);
+
+    rig.view.log = rig.logPath();
+    rig.check(2);
+    QCOMPARE(rig.logLines().size(), 1);
+    QVERIFY2(rig.logLines()[0].endsWith(",Event 1,Not found missing.txt"),
+             qPrintable(rig.logLines()[0]));
+    QVERIFY(!hung.done() && !behind.done());
 }
 
 QTEST_GUILESS_MAIN(SlowShareTest)

@@ -9,19 +9,30 @@
 #include <QThread>
 
 // A folder served over FUSE by tests/slowfs.py whose listing takes delayMs in all, or never
-// comes (hang), as a share over a slow or dead link. Counts the listings started in it.
+// comes (Hang::Listing), or whose entries never answer at all (Hang::Entries), as a share over a
+// slow or dead link. Counts the listings started in it.
 class SlowFolder
 {
 public:
-    SlowFolder(int entries, int delayMs, bool hang = false)
+    enum class Hang
+    {
+        Nothing,
+        Listing,
+        Entries
+    };
+
+    SlowFolder(int entries, int delayMs, Hang hang = Hang::Nothing)
     {
         QStringList arguments{
             QStringLiteral(SLOWFS_SCRIPT), path(),
             QStringLiteral("--entries"),   QString::number(entries),
             QStringLiteral("--delay-ms"),  QString::number(delayMs),
-            QStringLiteral("--count"),     m_dir.filePath(QStringLiteral("count"))};
-        if (hang)
+            QStringLiteral("--count"),     m_dir.filePath(QStringLiteral("count")),
+            QStringLiteral("--hangs"),     m_dir.filePath(QStringLiteral("hangs"))};
+        if (hang == Hang::Listing)
             arguments << QStringLiteral("--hang");
+        else if (hang == Hang::Entries)
+            arguments << QStringLiteral("--hang-entries");
         QDir().mkpath(path());
         m_server.setProcessChannelMode(QProcess::ForwardedChannels);
         m_server.start(QStringLiteral("/usr/bin/python3"), arguments);
@@ -56,6 +67,13 @@ public:
     {
         QFile count(m_dir.filePath(QStringLiteral("count")));
         return count.open(QIODevice::ReadOnly) ? int(count.readAll().count('\n')) : 0;
+    }
+
+    // How many requests the server has been asked and leaves unanswered.
+    int hangs() const
+    {
+        QFile hangs(m_dir.filePath(QStringLiteral("hangs")));
+        return hangs.open(QIODevice::ReadOnly) ? int(hangs.readAll().count('\n')) : 0;
     }
 
 private:
