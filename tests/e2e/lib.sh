@@ -170,7 +170,10 @@ wait_for_window() {
 
 # Waits for the main window; sets MAIN_WINDOW, the window click_control clicks by default.
 wait_for_main_window() {
-    MAIN_WINDOW=$(wait_for_window Quillstead "${1:-20}")
+    # Not through $(wait_for_window ...): a failure inside it would be lost, and with it the
+    # caller's, which is often itself X=$(wait_for_main_window).
+    wait_until "${1:-20}" has_window Quillstead || fail "window 'Quillstead' did not appear"
+    MAIN_WINDOW=$(window_id Quillstead)
     echo "$MAIN_WINDOW"
 }
 
