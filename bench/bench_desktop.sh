@@ -77,13 +77,14 @@ thread_switches() {
             END { if (name != "") print tid, name, n + 0 }' "$task/status" 2>/dev/null || true
     done
 }
-# The wake-ups of each thread between two thread_switches lists, summed by thread name:
-# "NAME:COUNT ..." (a thread born in between counts from zero; one that ended is missing).
+# The wake-ups of each thread of process $1 between two thread_switches lists $2 and $3, summed
+# by thread name, the main thread apart: "NAME:COUNT ..." (a thread born in between counts from
+# zero; one that ended is missing).
 switches_by_name() {
-    awk 'NR == FNR { at[$1] = $3; next }
-         { n[$2] += $3 - ($1 in at ? at[$1] : 0); threads[$2]++ }
+    awk -v pid="$1" 'NR == FNR { at[$1] = $3; next }
+         { name = $1 == pid ? "main" : $2; n[name] += $3 - ($1 in at ? at[$1] : 0); threads[name]++ }
          END { for (name in n) printf "%s%s", (sep++ ? " " : ""), name (threads[name] > 1 ? "x" threads[name] : "") ":" n[name]; print "" }' \
-        "$1" "$2"
+        "$2" "$3"
 }
 # The whole resident set, and its private (anonymous) part, which leaves out shared libraries.
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
@@ -107,7 +108,7 @@ idle_cost() {
     wakeups=$(awk 'NR == FNR { at[$1] = $3; next } { n += $3 - ($1 in at ? at[$1] : 0) } END { print n + 0 }' \
         "$WORK/switches.before" "$WORK/switches.after")
     echo "$(rss_kb "$PID") $(anon_kb "$PID") $(calc "$(cpu_ms "$PID") - $cpu") $wakeups"
-    switches_by_name "$WORK/switches.before" "$WORK/switches.after" >"$WORK/threads"
+    switches_by_name "$PID" "$WORK/switches.before" "$WORK/switches.after" >"$WORK/threads"
     stop
 }
 

@@ -51,9 +51,9 @@ drop_share() {
 trap 'drop_share; cleanup' EXIT
 
 # The steps held by the share, for the table: L the listing, S the sound's opening, C the
-# command's start. The kernel sends the share one look-up in a folder at a time, so of the sound and the
-# command the second waits in the kernel, before it reaches the server; a command being started
-# shows as a child that has not yet become the program.
+# command's start. The kernel sends the share one look-up in a folder at a time, so of the sound
+# and the command the second waits in the kernel, before it reaches the server; a command being
+# started shows as a child that has not yet become the program.
 held() {
     local what="" waits
     waits=$(cat /proc/"$APP_PID"/task/*/wchan 2>/dev/null | tr '\0' '\n' || true)
@@ -85,7 +85,11 @@ try_way() {
 2|Hung command|1|$WORK/never-2|1|$share/run.sh|0|0|1|
 9|Keeper|1|$WORK/never-there|0||1|0|1|
 EVENTS
-    start_app
+    # A shell without job control starts its background jobs with SIGINT ignored, and nohup
+    # leaves SIGHUP ignored: the tool starts with every signal's default, as from a desktop.
+    (cd "$WORK" && exec env --default-signal=HUP,INT,TERM "$QUILLSTEAD") >"$WORK/app.log" 2>&1 &
+    APP_PID=$!
+    pids+=("$APP_PID")
     local main tray times status=running
     main=$(wait_for_main_window 20)
     tray=$(wait_for_tray_icon 20)

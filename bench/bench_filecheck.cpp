@@ -12,6 +12,7 @@
 #include "monitor/FileChecker.h"
 #include "monitor/FolderSearches.h"
 #include "monitor/Monitor.h"
+#include "platform/LocaleTexts.h"
 #include "platform/MediaPlayer.h"
 #include "platform/Task.h"
 #include "platform/TimerList.h"
@@ -20,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QTime>
 
 #include <algorithm>
 #include <cerrno>
@@ -163,6 +165,12 @@ T finish(Task<T> task)
     return task.await_resume();
 }
 
+Task<> emptyTrip(Worker& worker)
+{
+    auto trip = worker.run([] {});
+    co_await trip;
+}
+
 Task<bool> searchOnce(FolderSearches& searches, QString fileName)
 {
     auto search = searches.anyEntryMatches(fileName);
@@ -181,6 +189,22 @@ std::map<int, double> threadCpuMs()
             times[tid.toInt()] = ns / 1e6;
     }
     return times;
+}
+
+// The voluntary context switches of each thread of this process (each a wait that ended), by
+// thread id.
+std::map<int, double> threadSwitches()
+{
+    std::map<int, double> counts;
+    QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        std::ifstream status("/proc/self/task/" + tid.toStdString() + "/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                counts[tid.toInt()] = std::atof(line.c_str() + 24);
+        }
+    }
+    return counts;
 }
 
 // The CPU time between two threadCpuMs readings: the user-interface thread's and the others'.
@@ -243,6 +267,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     std::string root = "/tmp/quillstead-bench";
     bool million = false;
+    bool tinyOnly = false;
     int runs = 5;
     int checks = 2000;
     for (int i = 1; i < argc; ++i) {
@@ -255,9 +280,13 @@ int main(int argc, char** argv)
             runs = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--checks" && i + 1 < argc)
             checks = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--tiny-only")
+            tinyOnly = true;
         else {
-            std::fprintf(stderr, "usage: %s [--root DIR] [--million] [--runs N] [--checks N]\n",
-                         argv[0]);
+            std::fprintf(
+                stderr,
+                "usage: %s [--root DIR] [--million] [--runs N] [--checks N] [--tiny-only]\n",
+                argv[0]);
             return 2;
         }
     }
@@ -266,9 +295,12 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // --tiny-only leaves out the big folders, for a profiler's run of the check of one entry.
     std::vector<int> sizes{1000, 100000};
     if (million)
         sizes.push_back(1000000);
+    if (tinyOnly)
+        sizes.clear();
 
     EventTable table;
     table.createRecords();
@@ -413,11 +445,16 @@ int main(int argc, char** argv)
     }
     struct Figures
     {
-        std::vector<double> wall, cpu, ui, others;
+        std::vector<double> wall, cpu, ui, others, uiWaits, otherWaits;
     };
-    // [pinned][0 for the check, 1 for the bare loop]
-    Figures figures[2][2];
+    // What a check is made of, each timed the same way: the check; the bare loop; the time text
+    // every check writes into its record; a round trip of an empty job to the worker and back.
+    const char* const names[] = {"check", "bare opendir/readdir", "time text alone",
+                                 "empty job on the worker"};
+    constexpr int Parts = 4;
+    Figures figures[2][Parts];
     const auto timeRound = [&](Figures& into, const std::function<void()>& step) {
+        const auto switchesBefore = threadSwitches();
         const auto threadsBefore = threadCpuMs();
         const double wallStart = wallNowMs();
         const double cpuStart = cpuNowMs();
@@ -428,33 +465,43 @@ int main(int argc, char** argv)
         const CpuSplit split = splitBetween(threadsBefore, threadCpuMs());
         into.ui.push_back(split.ui * 1000 / checks);
         into.others.push_back(split.others * 1000 / checks);
+        const CpuSplit waits = splitBetween(switchesBefore, threadSwitches());
+        into.uiWaits.push_back(waits.ui / checks);
+        into.otherWaits.push_back(waits.others / checks);
     };
-    const auto check = [&] { finish(checker.FileCheck(1)); };
-    const auto bare = [&] { bareListing(tiny, AbsentPattern); };
+    QString stamp;
+    const std::function<void()> steps[Parts] = {
+        [&] { finish(checker.FileCheck(1)); }, [&] { bareListing(tiny, AbsentPattern); },
+        [&] { stamp = timeText(QTime::currentTime()); }, [&] { finish(emptyTrip(worker)); }};
     for (int round = 0; round <= runs; ++round) {
         for (const int pinned : {0, 1}) {
             pinAllThreads(pinned ? oneCpu : allCpus);
-            Figures scratch;
-            // The first round warms the caches and starts the worker's thread.
-            timeRound(round == 0 ? scratch : figures[pinned][0], check);
-            timeRound(round == 0 ? scratch : figures[pinned][1], bare);
+            for (int part = 0; part < Parts; ++part) {
+                Figures scratch;
+                // The first round warms the caches and starts the worker's thread.
+                timeRound(round == 0 ? scratch : figures[pinned][part], steps[part]);
+            }
         }
     }
     pinAllThreads(allCpus);
-    std::printf("\none quiet check of a folder of 1 entry, %d back to back, microseconds a check,"
-                " median of %d rounds\n",
+    std::printf("\none quiet check of a folder of 1 entry, %d back to back, beside its parts;"
+                " microseconds a call and waits a call, median of %d rounds\n",
                 checks, runs);
-    std::printf("  %-34s %8s %8s %8s %8s\n", "", "wall", "CPU", "UI", "others");
+    std::printf("  %-34s %8s %8s %8s %8s %8s %8s\n", "", "wall", "CPU", "UI CPU", "others",
+                "UI waits", "others");
     for (const int pinned : {0, 1}) {
+        const char* where = pinned ? "one CPU" : "all CPUs";
+        for (int part = 0; part < Parts; ++part) {
+            const Figures& f = figures[pinned][part];
+            const std::string name = std::string(names[part]) + ", " + where;
+            std::printf("  %-34s %8.1f %8.1f %8.1f %8.1f %8.2f %8.2f\n", name.c_str(),
+                        median(f.wall), median(f.cpu), median(f.ui), median(f.others),
+                        median(f.uiWaits), median(f.otherWaits));
+        }
         const Figures& c = figures[pinned][0];
         const Figures& b = figures[pinned][1];
-        const char* where = pinned ? "one CPU" : "all CPUs";
-        std::printf("  check, %-26s %8.1f %8.1f %8.1f %8.1f\n", where, median(c.wall),
-                    median(c.cpu), median(c.ui), median(c.others));
-        std::printf("  bare opendir/readdir, %-11s %8.1f %8.1f %8.1f %8.1f\n", where,
-                    median(b.wall), median(b.cpu), median(b.ui), median(b.others));
-        std::printf("  ratio, %-26s %8.2f %8.2f\n", where, median(c.wall) / median(b.wall),
-                    median(c.cpu) / median(b.cpu));
+        std::printf("  %-34s %8.2f %8.2f\n", (std::string("check / bare loop, ") + where).c_str(),
+                    median(c.wall) / median(b.wall), median(c.cpu) / median(b.cpu));
     }
     return 0;
 }
