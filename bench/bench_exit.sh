@@ -10,16 +10,19 @@
 # request_watch times the request to the moment the main window and the tray icon are gone; the
 # exit status is collected once the share's server has been killed (a thread inside the share
 # holds the process until then). Each way is tried --runs times on each tool given, the tools in
-# turn.
-# Usage: bench/bench_exit.sh BENCH_BUILD_DIR [--runs N] [--timeout S] LABEL=QUILLSTEAD... [WAY ...]
+# turn. --no-listing leaves the share's check out, so that only the sound and the command wait
+# in the share.
+# Usage: bench/bench_exit.sh BENCH_BUILD_DIR [--runs N] [--timeout S] [--no-listing]
+#            LABEL=QUILLSTEAD... [WAY ...]
 #   e.g. bench/bench_exit.sh build-bench before=../old/build-bench/quillstead now=build-bench/quillstead
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-usage="usage: $0 BENCH_BUILD_DIR [--runs N] [--timeout S] LABEL=QUILLSTEAD... [WAY ...]"
+usage="usage: $0 BENCH_BUILD_DIR [--runs N] [--timeout S] [--no-listing] LABEL=QUILLSTEAD... [WAY ...]"
 build=$(cd "${1:?$usage}" && pwd)
 shift
 runs=3
 timeout=10
+listing=L
 labels=()
 binaries=()
 ways=()
@@ -27,6 +30,7 @@ while [ $# -gt 0 ]; do
     case $1 in
     --runs) runs=$2; shift 2 ;;
     --timeout) timeout=$2; shift 2 ;;
+    --no-listing) listing=; shift ;;
     -*) echo "unknown argument $1" >&2; exit 2 ;;
     *=*) labels+=("${1%%=*}"); binaries+=("$(realpath "${1#*=}")"); shift ;;
     *) ways+=("$1"); shift ;;
@@ -67,7 +71,7 @@ held() {
 }
 
 all_held() {
-    [ "$(held)" = LSC ]
+    [ "$(held)" = "${listing}SC" ]
 }
 
 # One try: prints "HELD MAIN_MS TRAY_MS STATUS".
@@ -79,12 +83,14 @@ try_way() {
         --count "$WORK/share.log" >"$WORK/slowfs.log" 2>&1 &
     server=$!
     wait_until 20 file_has " $share " /proc/mounts || fail "the share did not mount"
-    write_settings "$WORK/events.log" <<EVENTS
-0|Hung share|1|$share/*.none|0||0|0|1|
+    {
+        [ -z "$listing" ] || echo "0|Hung share|1|$share/*.none|0||0|0|1|"
+        cat <<EVENTS
 1|Hung sound|1|$WORK/never-1|1||0|0|1|$share/sound.wav
 2|Hung command|1|$WORK/never-2|1|$share/run.sh|0|0|1|
 9|Keeper|1|$WORK/never-there|0||1|0|1|
 EVENTS
+    } | write_settings "$WORK/events.log"
     # A shell without job control starts its background jobs with SIGINT ignored, and nohup
     # leaves SIGHUP ignored: the tool starts with every signal's default, as from a desktop.
     (cd "$WORK" && exec env --default-signal=HUP,INT,TERM "$QUILLSTEAD") >"$WORK/app.log" 2>&1 &
