@@ -1,4 +1,4 @@
-// Makes one request of a program on the X display, as a user or the session would, and times
+// Makes one request of a program on the X display, as a user or the desktop would, and times
 // what follows it: how long until each of its windows given is gone (unmapped or destroyed), or
 // until a file given has been replaced (renamed over, or written and closed).
 // Usage: request_watch [--timeout SECONDS] REQUEST WAIT...
