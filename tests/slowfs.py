@@ -2,13 +2,11 @@
 """A read-only folder served over FUSE whose listing is slow, or never comes, as a share over a
 bad link is. Every listing it starts is counted in a file, one line each.
 
-    slowfs.py MOUNTPOINT --entries N [--delay-ms MS] [--hang] [--hang-lookups] [--count FILE]
+    slowfs.py MOUNTPOINT --entries N [--delay-ms MS] [--hang] [--count FILE]
 
 The entries are files named e0000, e0001, ...; --delay-ms is the time one listing takes in all,
---hang makes every listing wait forever. --hang-lookups makes every look-up of a name below the
-mount point wait forever, so that opening or starting a file there never returns, while the
-folder itself still answers; each such wait is noted in the count file as "lookup PATH". Runs in
-the foreground until unmounted (fusermount3 -u MOUNTPOINT).
+--hang makes every listing wait forever. Runs in the foreground until unmounted
+(fusermount3 -u MOUNTPOINT).
 """
 import argparse
 import errno
@@ -20,11 +18,10 @@ import fusepy
 
 
 class SlowFolder(fusepy.Operations):
-    def __init__(self, entries, delay, hang, count, hang_lookups=False):
+    def __init__(self, entries, delay, hang, count):
         self.names = ["e%04d" % i for i in range(entries)]
         self.delay = delay
         self.hang = hang
-        self.hang_lookups = hang_lookups
         self.count = count
         self.lock = threading.Lock()
 
@@ -33,21 +30,15 @@ class SlowFolder(fusepy.Operations):
         if path == "/":
             return dict(st_mode=stat.S_IFDIR | 0o755, st_nlink=2, st_ctime=now, st_mtime=now,
                         st_atime=now)
-        if self.hang_lookups:
-            self.note("lookup %s" % path)
-            threading.Event().wait()
         if path[1:] in self.names:
             return dict(st_mode=stat.S_IFREG | 0o444, st_nlink=1, st_size=0, st_ctime=now,
                         st_mtime=now, st_atime=now)
         raise fusepy.FuseOSError(errno.ENOENT)
 
-    def note(self, line):
+    def opendir(self, path):
         if self.count:
             with self.lock, open(self.count, "a") as out:
-                out.write(line + "\n")
-
-    def opendir(self, path):
-        self.note("opendir %s" % path)
+                out.write("opendir %s\n" % path)
         return 0
 
     def readdir(self, path, fh):
@@ -63,11 +54,9 @@ def main():
     parser.add_argument("--entries", type=int, default=300)
     parser.add_argument("--delay-ms", type=int, default=0)
     parser.add_argument("--hang", action="store_true")
-    parser.add_argument("--hang-lookups", action="store_true")
     parser.add_argument("--count")
     args = parser.parse_args()
-    fusepy.FUSE(SlowFolder(args.entries, args.delay_ms / 1000.0, args.hang, args.count,
-                           args.hang_lookups),
+    fusepy.FUSE(SlowFolder(args.entries, args.delay_ms / 1000.0, args.hang, args.count),
                 args.mountpoint, foreground=True, nothreads=False, ro=True)
 
 
