@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Exit while the file system does not answer: on a private Xvfb with a tray host, a FUSE share
-# whose listings and look-ups never come back holds three steps of the tool at once: a period-0
+# whose listings and entries never answer holds three steps of the tool at once: a period-0
 # check of the share, the opening of a sound that lies on it and the start of a command that lies
-# on it (the share's log shows that each request reached it). Then one way of ending the tool:
+# on it (where each of them waits shows that it has reached the share). Then one way of ending the tool:
 #   ctrl-q      Ctrl+Q in the main window
 #   close-box   WM_DELETE_WINDOW, as a window manager's close box sends it
 #   tray-exit   the tray menu's Exit (the menu opened by a right click, then Up and Return)
@@ -55,17 +55,16 @@ drop_share() {
 trap 'drop_share; cleanup' EXIT
 
 # The steps held by the share, for the table: L the listing, S the sound's opening, C the
-# command's start. The kernel sends the share one look-up in a folder at a time, so of the sound
-# and the command the second waits in the kernel, before it reaches the server; a command being
-# started shows as a child that has not yet become the program.
+# command's start. The kernel lets one request at a time into the share's folder, so the others
+# wait in the kernel before they reach the server: a listing shows once its folder is open, the
+# listing and the sound each as a thread of the tool waiting in the share, and a command being
+# started as a child that has not yet become the program (its thread waits for the child).
 held() {
-    local what="" waits
-    waits=$(cat /proc/"$APP_PID"/task/*/wchan 2>/dev/null | tr '\0' '\n' || true)
+    local what="" inside
+    inside=$(for task in /proc/"$APP_PID"/task/*; do cat "$task/wchan" 2>/dev/null; echo; done |
+        grep -cE '^(request_wait_answer|fuse_lock_inode)$' || true)
     file_has '^opendir /$' "$WORK/share.log" && what+=L
-    if file_has '^lookup /sound.wav$' "$WORK/share.log" ||
-        { file_has '^lookup /run.sh$' "$WORK/share.log" && grep -q fuse_lock_inode <<<"$waits"; }; then
-        what+=S
-    fi
+    [ "$inside" -ge $((${#what} + 1)) ] && what+=S
     [ -n "$(pgrep -P "$APP_PID" 2>/dev/null || true)" ] && what+=C
     echo "${what:--}"
 }
@@ -79,7 +78,7 @@ try_way() {
     local way=$1
     mkdir -p "$share"
     : >"$WORK/share.log"
-    /usr/bin/python3 "$here/../tests/slowfs.py" "$share" --entries 10 --hang --hang-lookups \
+    /usr/bin/python3 "$here/../tests/slowfs.py" "$share" --entries 10 --hang --hang-entries \
         --count "$WORK/share.log" >"$WORK/slowfs.log" 2>&1 &
     server=$!
     wait_until 20 file_has " $share " /proc/mounts || fail "the share did not mount"
