@@ -2,7 +2,8 @@
 # Exit while the file system does not answer: on a private Xvfb with a tray host, a FUSE share
 # whose listings and entries never answer holds three steps of the tool at once: a period-0
 # check of the share, the opening of a sound that lies on it and the start of a command that lies
-# on it (where each of them waits shows that it has reached the share). Then one way of ending the tool:
+# on it (where each of them waits shows that it has reached the share). Then one way of ending
+# the tool:
 #   ctrl-q      Ctrl+Q in the main window
 #   close-box   WM_DELETE_WINDOW, as a window manager's close box sends it
 #   tray-exit   the tray menu's Exit (the menu opened by a right click, then Up and Return)
