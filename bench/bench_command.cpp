@@ -1,8 +1,10 @@
-// The time the firing's Command step holds the user-interface thread: startCommand (posix_spawn,
-// descriptors closed, a thread to collect the exit status) beside QProcess::startDetached, which
-// the tool used before, each starting `true` from PATH.
+// How long the firing's Command step holds the user-interface thread, and how long until the
+// process has started: Commands::start, whose spawn runs on the worker and whose result comes
+// back through the event loop, beside QProcess::startDetached, which the tool used before and
+// which holds the calling thread until the program has been loaded. Each starts `true` from PATH.
 
 #include "platform/Command.h"
+#include "platform/Worker.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -11,30 +13,35 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
-// The median and the 90th percentile in microseconds of runs timed calls of step.
-std::pair<double, double> timeStarts(int runs, const std::function<bool()>& step)
+using Clock = std::chrono::steady_clock;
+
+double usSince(Clock::time_point start)
 {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        if (!step()) {
-            std::fprintf(stderr, "a start failed\n");
-            std::exit(1);
-        }
-        const std::chrono::duration<double, std::micro> took =
-            std::chrono::steady_clock::now() - start;
-        times.push_back(took.count());
-        // Let the child run and end before the next start, as firings come apart in time.
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+// The median and the 90th percentile.
+struct Spread
+{
+    double median = 0;
+    double p90 = 0;
+};
+
+Spread spreadOf(std::vector<double> times)
+{
     std::sort(times.begin(), times.end());
     return {times[times.size() / 2], times[times.size() * 9 / 10]};
+}
+
+void failed()
+{
+    std::fprintf(stderr, "a start failed\n");
+    std::exit(1);
 }
 } // namespace
 
@@ -51,15 +58,41 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    std::printf("%d starts of `true` each, microseconds on the calling thread\n", runs);
-    // Alternate the two so that the machine's load falls on both alike.
+    Worker worker;
+    Commands commands(worker);
+    const QString program = QStringLiteral("true");
+
+    std::printf("%d starts of `true` each, microseconds\n", runs);
+    std::printf("  %-7s %-34s %-34s %s\n", "", "Commands::start holds the thread",
+                "Commands::start, to the started", "QProcess::startDetached");
+    // The two in turn, start by start, so that the machine's load falls on both alike.
     for (int round = 0; round < 3; ++round) {
-        const auto spawn = timeStarts(runs, [] { return startCommand(QStringLiteral("true")); });
-        const auto detached =
-            timeStarts(runs, [] { return QProcess::startDetached(QStringLiteral("true"), {}); });
-        std::printf("  round %d: startCommand median %7.1f  p90 %7.1f   "
-                    "startDetached median %7.1f  p90 %7.1f\n",
-                    round + 1, spawn.first, spawn.second, detached.first, detached.second);
+        std::vector<double> held, started, detached;
+        for (int i = 0; i < runs; ++i) {
+            const Clock::time_point start = Clock::now();
+            Task<bool> task = commands.start(program);
+            held.push_back(usSince(start));
+            while (!task.done())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            started.push_back(usSince(start));
+            if (!task.await_resume())
+                failed();
+            // Let the child run and end, and its status be collected, before the next start, as
+            // firings come apart in time.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            while (commands.running() > 0)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+            const Clock::time_point detachedStart = Clock::now();
+            if (!QProcess::startDetached(program, {}))
+                failed();
+            detached.push_back(usSince(detachedStart));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        const Spread h = spreadOf(held), s = spreadOf(started), d = spreadOf(detached);
+        std::printf("  round %d median %7.1f  p90 %7.1f       median %7.1f  p90 %7.1f       "
+                    "median %7.1f  p90 %7.1f\n",
+                    round + 1, h.median, h.p90, s.median, s.p90, d.median, d.p90);
     }
     return 0;
 }

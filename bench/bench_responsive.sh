@@ -8,17 +8,26 @@
 #   quiet-1m     the same over 1,000,000 entries
 #   absent-1m    an absence event that fires over 1,000,000 entries (one log line a firing)
 #   every-100k   an existence event that fires for every one of 100,000 entries (100,000 lines)
+#   notify-3s    the notification window open over a FUSE share whose listing takes 3 s: a
+#                period-0 absence event there that notifies, beside a Keeper of one minute; the
+#                pings start once the window is open (it blocks the main window, which must still
+#                answer the window manager)
 # The log lines written during the load show that the checks ran.
-# Usage: bench/bench_responsive.sh BENCH_BUILD_DIR [--root DIR] [--seconds S] [--quick] [LOAD ...]
-# The folders of entries are made under --root (default /tmp/quillstead-bench), as
-# bench_filecheck makes them, and kept; --quick leaves out the loads over 1,000,000 entries.
+# Usage: bench/bench_responsive.sh BENCH_BUILD_DIR [--root DIR] [--seconds S] [--quick]
+#            [LABEL=QUILLSTEAD ...] [LOAD ...]
+# Every load runs on each tool given (default: the build's own, as "now"), one after the other,
+# into one table. The folders of entries are made under --root (default /tmp/quillstead-bench),
+# as bench_filecheck makes them, and kept; --quick leaves out the loads over 1,000,000 entries.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=$(cd "${1:?usage: $0 BENCH_BUILD_DIR [--root DIR] [--seconds S] [--quick] [LOAD ...]}" && pwd)
+usage="usage: $0 BENCH_BUILD_DIR [--root DIR] [--seconds S] [--quick] [LABEL=QUILLSTEAD ...] [LOAD ...]"
+build=$(cd "${1:?$usage}" && pwd)
 shift
 root=/tmp/quillstead-bench
 seconds=10
 loads=()
+labels=()
+binaries=()
 quick=0
 while [ $# -gt 0 ]; do
     case $1 in
@@ -26,14 +35,19 @@ while [ $# -gt 0 ]; do
     --seconds) seconds=$2; shift 2 ;;
     --quick) quick=1; shift ;;
     -*) echo "unknown argument $1" >&2; exit 2 ;;
+    *=*) labels+=("${1%%=*}"); binaries+=("$(realpath "${1#*=}")"); shift ;;
     *) loads+=("$1"); shift ;;
     esac
 done
 if [ ${#loads[@]} -eq 0 ]; then
-    loads=(share-3s quiet-100k every-100k)
+    loads=(share-3s notify-3s quiet-100k every-100k)
     [ $quick -eq 1 ] || loads+=(quiet-1m absent-1m)
 fi
-source "$here/../tests/e2e/lib.sh" "$build/quillstead"
+if [ ${#labels[@]} -eq 0 ]; then
+    labels=(now)
+    binaries=("$build/quillstead")
+fi
+source "$here/../tests/e2e/lib.sh" "${binaries[0]}"
 probe=$build/bench/desktop_probe
 share=$WORK/share
 server=
@@ -67,6 +81,9 @@ events_of() {
     share-3s)
         echo "0|Slow share|1|$share/*.none|0||0|0|1|"
         echo "9|Keeper|1|$WORK/never-there|0||60|0|1|" ;;
+    notify-3s)
+        echo "0|Slow notice|1|$share/*.none|1||0|1|1|"
+        echo "9|Keeper|1|$WORK/never-there|0||1|0|1|" ;;
     quiet-100k | quiet-1m)
         local folder=$k
         [ "$1" = quiet-1m ] && folder=$m
@@ -84,11 +101,11 @@ events_of() {
 
 start_xvfb
 start_tray_host
-printf '%-12s %8s %10s %10s %10s %12s %10s\n' load pings "median ms" "worst ms" "lit frames" \
-    "longest lit" "log lines"
+printf '%-12s %-8s %8s %10s %10s %10s %12s %10s\n' load build pings "median ms" "worst ms" \
+    "lit frames" "longest lit" "log lines"
 for load in "${loads[@]}"; do
     case $load in
-    share-3s)
+    share-3s | notify-3s)
         mkdir -p "$share"
         /usr/bin/python3 "$here/../tests/slowfs.py" "$share" --entries 300 --delay-ms 3000 \
             >"$WORK/slowfs.log" 2>&1 &
@@ -97,20 +114,29 @@ for load in "${loads[@]}"; do
     *100k) ensure_folder "$root/entries-100000" 100000 ;;
     *1m) ensure_folder "$root/entries-1000000" 1000000 ;;
     esac
-    events_of "$load" | write_settings "$WORK/events-$load.log"
-    start_app
-    main=$(wait_for_main_window 20)
-    tray=$(wait_for_tray_icon 20)
-    # The start-up pass arms the events half a second after the window; the first ticks follow.
-    sleep 2
-    read -r _ answered median worst < <("$probe" "$main" "$tray" "$seconds" | tee "$WORK/probe.txt" | head -n 1)
-    read -r _ lit longest < <(tail -n 1 "$WORK/probe.txt")
-    lines=0
-    [ -e "$WORK/events-$load.log" ] && lines=$(wc -l <"$WORK/events-$load.log")
-    printf '%-12s %8s %10s %10s %10s %9s ms %10s\n' "$load" "$answered" "$median" "$worst" "$lit" \
-        "$longest" "$lines"
-    kill "$APP_PID"
-    wait "$APP_PID" 2>/dev/null || true
-    rm -f "$WORK/events-$load.log"
-    [ "$load" = share-3s ] && drop_share
+    for k in "${!labels[@]}"; do
+        QUILLSTEAD=${binaries[$k]}
+        events_of "$load" | write_settings "$WORK/events-$load.log"
+        start_app
+        main=$(wait_for_main_window 20)
+        tray=$(wait_for_tray_icon 20)
+        if [ "$load" = notify-3s ]; then
+            # The first check's listing takes 3 s; its firing opens the window.
+            wait_for_window "Quillstead event list" 30 >/dev/null
+        else
+            # The start-up pass arms the events half a second after the window; the first ticks
+            # follow.
+            sleep 2
+        fi
+        read -r _ answered median worst < <("$probe" "$main" "$tray" "$seconds" | tee "$WORK/probe.txt" | head -n 1)
+        read -r _ lit longest < <(tail -n 1 "$WORK/probe.txt")
+        lines=0
+        [ -e "$WORK/events-$load.log" ] && lines=$(wc -l <"$WORK/events-$load.log")
+        printf '%-12s %-8s %8s %10s %10s %10s %9s ms %10s\n' "$load" "${labels[$k]}" "$answered" \
+            "$median" "$worst" "$lit" "$longest" "$lines"
+        kill "$APP_PID"
+        wait "$APP_PID" 2>/dev/null || true
+        rm -f "$WORK/events-$load.log"
+    done
+    case $load in share-3s | notify-3s) drop_share ;; esac
 done

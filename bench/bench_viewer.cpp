@@ -8,6 +8,8 @@
 //   bench_viewer plain FILE uniform   prints: ms to the painted window of the plain list, with
 //   bench_viewer plain FILE defaults  uniform item sizes, or with QListView's defaults
 
+#include "platform/Task.h"
+#include "platform/Worker.h"
 #include "ui/uViewLog.h"
 
 #include <QApplication>
@@ -55,14 +57,18 @@ void waitPainted(QWidget* widget)
     widget->removeEventFilter(&watch);
 }
 
-// What the menu item does, without the modal loop: build, fill, show.
-double openViewer(const QString& fileName)
+// What the menu item does, without the modal loop: build, fill (the reading on the worker, its
+// end reached through the event loop), show.
+double openViewer(const QString& fileName, Worker& worker)
 {
     QElapsedTimer clock;
     clock.start();
     {
         TfrmViewLog viewer;
-        viewer.openLog(fileName);
+        Task<> opening = viewer.openLog(fileName, worker);
+        while (!opening.done())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        opening.await_resume();
         viewer.show();
         waitPainted(viewer.lxViewLog->viewport());
         const double ms = clock.nsecsElapsed() / 1e6;
@@ -109,14 +115,14 @@ int make(const char* fileName, long lines)
 
 // A one-line log opened first loads the fonts and the style, which the measured opening then
 // finds in place, as it does in the running tool.
-void warmUp(const QString& fileName, bool viewer)
+void warmUp(const QString& fileName, bool viewer, Worker& worker)
 {
     const QString small = fileName + QLatin1String(".small");
     QFile file(small);
     if (!file.open(QIODevice::WriteOnly) || file.write("one line\n") != 9)
         qFatal("cannot write %s", qPrintable(small));
     file.close();
-    viewer ? openViewer(small) : openPlainList(small, true);
+    viewer ? openViewer(small, worker) : openPlainList(small, true);
     QFile::remove(small);
 }
 
@@ -126,15 +132,16 @@ int main(int argc, char** argv)
         return make(argv[2], std::atol(argv[3]));
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
+    Worker worker;
     if (args.size() == 3 && args[1] == QLatin1String("viewer")) {
-        warmUp(args[2], true);
+        warmUp(args[2], true, worker);
         const long before = statusKb("VmRSS:");
-        const double ms = openViewer(args[2]);
+        const double ms = openViewer(args[2], worker);
         std::printf("%.0f %ld %ld %ld\n", ms, before, statusKb("VmRSS:"), statusKb("VmHWM:"));
         return 0;
     }
     if (args.size() == 4 && args[1] == QLatin1String("plain")) {
-        warmUp(args[2], false);
+        warmUp(args[2], false, worker);
         std::printf("%.0f\n", openPlainList(args[2], args[3] == QLatin1String("uniform")));
         return 0;
     }
