@@ -71,6 +71,14 @@ double openViewer(const QString& fileName, Worker& worker)
         opening.await_resume();
         viewer.show();
         waitPainted(viewer.lxViewLog->viewport());
+        // The rows come from the worker a block at a time: the window counts as shown once its
+        // first row has been painted with its text.
+        const QAbstractItemModel* rows = viewer.lxViewLog->model();
+        if (rows->rowCount() > 0) {
+            while (rows->index(0, 0).data().toString().isEmpty())
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            waitPainted(viewer.lxViewLog->viewport());
+        }
         const double ms = clock.nsecsElapsed() / 1e6;
         return ms;
     }

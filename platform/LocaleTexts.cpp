@@ -76,13 +76,22 @@ QString quoted(QString literal)
 }
 } // namespace
 
-QString timeText(const QTime& time, const QLocale& locale)
+namespace {
+// How a locale writes the time of day, worked out from its formats once.
+struct TimeRecipe
+{
+    QString format; // hours, minutes and seconds with the locale's separator
+    bool twelveHour = false;
+    bool designatorFirst = false;
+    QChar blank = u' '; // beside the designator
+};
+
+TimeRecipe timeRecipe(const QLocale& locale)
 {
     const QList<Piece> pieces = formatPieces(locale.timeFormat(QLocale::LongFormat));
     const qsizetype hourAt = indexOfLetter(pieces, u'h');
     const qsizetype designatorAt = indexOfLetter(pieces, u'a');
     const bool padded = hourAt >= 0 && pieces.at(hourAt).length >= 2;
-    const bool twelveHour = designatorAt >= 0;
 
     // The long format may spell the separator out (H時mm分ss秒); the short one has the plain one.
     QString separator = separatorAfterHour(locale.timeFormat(QLocale::ShortFormat));
@@ -91,31 +100,46 @@ QString timeText(const QTime& time, const QLocale& locale)
     if (separator.isEmpty())
         separator = QStringLiteral(":");
 
-    int hour = time.hour();
-    if (twelveHour)
-        hour = hour % 12 == 0 ? 12 : hour % 12;
-    const QString format = QLatin1String(padded ? "HH" : "H") + quoted(separator) +
-                           QLatin1String("mm") + quoted(separator) + QLatin1String("ss");
-    const QString clock = locale.toString(QTime(hour, time.minute(), time.second()), format);
-    if (!twelveHour)
-        return clock;
-
-    const QString designator = time.hour() < 12 ? locale.amText() : locale.pmText();
+    TimeRecipe recipe;
+    recipe.format = QLatin1String(padded ? "HH" : "H") + quoted(separator) + QLatin1String("mm") +
+                    quoted(separator) + QLatin1String("ss");
+    recipe.twelveHour = designatorAt >= 0;
+    recipe.designatorFirst = designatorAt >= 0 && designatorAt < hourAt;
     // The blank the locale itself puts beside the designator (newer data uses a narrow one).
-    QChar blank = u' ';
-    if (designatorAt < hourAt) {
+    if (recipe.designatorFirst) {
         qsizetype after = designatorAt + 1;
         if (after < pieces.size() && pieces.at(after).letter.toLower() == u'p')
             ++after;
         if (after < pieces.size() && pieces.at(after).letter.isNull() &&
             pieces.at(after).text.front().isSpace())
-            blank = pieces.at(after).text.front();
-        return designator + blank + clock;
+            recipe.blank = pieces.at(after).text.front();
+    } else if (designatorAt > 0 && pieces.at(designatorAt - 1).letter.isNull() &&
+               pieces.at(designatorAt - 1).text.back().isSpace()) {
+        recipe.blank = pieces.at(designatorAt - 1).text.back();
     }
-    if (designatorAt > 0 && pieces.at(designatorAt - 1).letter.isNull() &&
-        pieces.at(designatorAt - 1).text.back().isSpace())
-        blank = pieces.at(designatorAt - 1).text.back();
-    return clock + blank + designator;
+    return recipe;
+}
+} // namespace
+
+QString timeText(const QTime& time, const QLocale& locale)
+{
+    // Every check stamps the time: the formats are taken apart again only for another locale.
+    thread_local QLocale known = QLocale::c();
+    thread_local TimeRecipe recipe = timeRecipe(known);
+    if (locale != known) {
+        known = locale;
+        recipe = timeRecipe(locale);
+    }
+
+    int hour = time.hour();
+    if (recipe.twelveHour)
+        hour = hour % 12 == 0 ? 12 : hour % 12;
+    const QString clock = locale.toString(QTime(hour, time.minute(), time.second()), recipe.format);
+    if (!recipe.twelveHour)
+        return clock;
+    const QString designator = time.hour() < 12 ? locale.amText() : locale.pmText();
+    return recipe.designatorFirst ? designator + recipe.blank + clock
+                                  : clock + recipe.blank + designator;
 }
 
 QString dateText(const QDate& date, const QLocale& locale)

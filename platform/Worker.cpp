@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -31,11 +32,25 @@ struct Worker::Pool : std::enable_shared_from_this<Pool>
     // Where results go; null once the worker is gone.
     QObject* receiver = nullptr;
 
-    // With the lock held: has a thread take the first queued job, a waiting one if there is one.
-    void callThread()
+    // Which thread takes the first queued job: a waiting one if there is one, else a new one.
+    // Decided with the lock held, done once it is let go, so the thread woken does not at once
+    // wait for the lock.
+    enum class Call
+    {
+        Waiting,
+        New
+    };
+    Call claimThread()
     {
         if (waiting > woken) {
             ++woken;
+            return Call::Waiting;
+        }
+        return Call::New;
+    }
+    void call(Call call)
+    {
+        if (call == Call::Waiting) {
             wake.notify_one();
             return;
         }
@@ -63,10 +78,12 @@ struct Worker::Pool : std::enable_shared_from_this<Pool>
             Item item = std::move(queue.front());
             queue.pop_front();
             // A job still queued never waits behind this one, which may never return.
-            if (!queue.empty())
-                callThread();
+            const std::optional<Call> next =
+                queue.empty() ? std::nullopt : std::optional<Call>(claimThread());
             ++g_running;
             lock.unlock();
+            if (next)
+                call(*next);
             item.job();
             // What the job holds goes here, not under the lock.
             item.job = nullptr;
@@ -96,10 +113,15 @@ Worker::~Worker()
 
 void Worker::post(std::function<void()> job, std::function<void()> done)
 {
-    const std::lock_guard lock(m_pool->mutex);
-    m_pool->queue.push_back({std::move(job), std::move(done)});
-    if (m_pool->queue.size() == 1)
-        m_pool->callThread();
+    std::optional<Pool::Call> call;
+    {
+        const std::lock_guard lock(m_pool->mutex);
+        m_pool->queue.push_back({std::move(job), std::move(done)});
+        if (m_pool->queue.size() == 1)
+            call = m_pool->claimThread();
+    }
+    if (call)
+        m_pool->call(*call);
 }
 
 bool Worker::anyJobRunning()
