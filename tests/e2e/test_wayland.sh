@@ -5,6 +5,9 @@
 # user's QT_QPA_PLATFORM and -platform win, and with Wayland alone Qt's own pick runs: the
 # window shows all the same. A second start finds the tool on Wayland too.
 source "$(dirname "$0")/lib.sh"
+# Qt's Wayland platform loads Mesa, which is built without frame pointers and is unloaded again
+# at exit: only the slow unwinder can name it in a leak report (see tests/lsan.supp).
+[ -z "${ASAN_OPTIONS:-}" ] || export ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0
 
 unset DISPLAY
 export WAYLAND_DISPLAY=quillstead-test
