@@ -2,6 +2,7 @@
 #include "platform/Application.h"
 #include "platform/ErrorReport.h"
 #include "platform/GraphicalSession.h"
+#include "platform/LocaleTexts.h"
 #include "platform/SingleInstance.h"
 #include "ui/ErrorBox.h"
 #include "ui/Translations.h"
@@ -16,8 +17,13 @@
 #include <xcb/xcb.h>
 
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <vector>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -63,6 +69,28 @@ bool x11Answers(const QByteArray& display)
     return answers;
 }
 
+// Whether a Wayland compositor listens where WAYLAND_DISPLAY points: a name left behind by an
+// ended session would otherwise make Qt abort.
+bool waylandAnswers()
+{
+    if (qEnvironmentVariableIsSet("WAYLAND_SOCKET"))
+        return true; // handed an open connection
+    QByteArray path = qgetenv("WAYLAND_DISPLAY");
+    if (!path.startsWith('/'))
+        path = qgetenv("XDG_RUNTIME_DIR") + '/' + path;
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool answers =
+        fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return answers;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -89,6 +117,8 @@ int main(int argc, char* argv[])
     if (platform == SessionPlatform::X11 && !x11Answers(qgetenv("DISPLAY")))
         platform = qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? SessionPlatform::None
                                                                   : SessionPlatform::AsQtPicks;
+    if (platform == SessionPlatform::AsQtPicks && !waylandAnswers())
+        platform = SessionPlatform::None;
     if (platform == SessionPlatform::None) {
         std::fputs("quillstead: a graphical session is needed (no display to show the window on)\n",
                    stderr);
@@ -108,7 +138,7 @@ int main(int argc, char* argv[])
     QApplication application(count, args.data());
     if (noSharedImages)
         qunsetenv("QT_XCB_NO_MITSHM");
-    installTranslators(application);
+    installTranslators(application, messageLanguages(QProcessEnvironment::systemEnvironment()));
     // A launcher's Wayland token is for this start's window; on X11 nothing takes it, and the
     // commands the tool starts must not inherit it. (Qt's X11 platform removes the startup id.)
     if (!QGuiApplication::platformName().startsWith(u"wayland"))

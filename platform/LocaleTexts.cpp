@@ -146,3 +146,21 @@ QString dateText(const QDate& date, const QLocale& locale)
 {
     return locale.toString(date, QLocale::ShortFormat);
 }
+
+QStringList messageLanguages(const QProcessEnvironment& environment)
+{
+    QString messages;
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        messages = environment.value(QLatin1String(variable));
+        if (!messages.isEmpty())
+            break;
+    }
+    const QString name = messages.section(u'.', 0, 0).section(u'@', 0, 0);
+    if (name.isEmpty() || name == u"C" || name == u"POSIX")
+        return {};
+    QStringList languages =
+        environment.value(QStringLiteral("LANGUAGE")).split(u':', Qt::SkipEmptyParts);
+    if (languages.isEmpty())
+        languages.append(messages);
+    return languages;
+}

@@ -2,7 +2,9 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 // The default locale is the system's unless a test pins another with QLocale::setDefault.
@@ -14,3 +16,8 @@
 QString timeText(const QTime& time, const QLocale& locale = QLocale());
 // The date in the locale's short date format.
 QString dateText(const QDate& date, const QLocale& locale = QLocale());
+
+// The languages the user wants messages in, in order of preference, as gettext reads them:
+// LANGUAGE, then the messages locale (LC_ALL, LC_MESSAGES or LANG). Empty where messages are in
+// the C or POSIX locale, LANGUAGE or not: that locale shows the designed texts.
+QStringList messageLanguages(const QProcessEnvironment& environment);

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 // A caption as it is read aloud: without its mnemonic marks ("&&" stands for one "&").
@@ -27,6 +28,16 @@ Widget* placed(Widget* widget, const QString& name, const QString& accessibleNam
     widget->setAccessibleName(withoutMnemonic(accessibleName));
     widget->setGeometry(place);
     return widget;
+}
+
+// The inside of a window designed at an outer size with a sizable frame of 4-pixel borders and a
+// 19-pixel caption: on X11 the window manager draws the frame, so the window itself is only
+// what lies inside it.
+constexpr QSize insideOfFrame(int outerWidth, int outerHeight)
+{
+    constexpr int border = 4;
+    constexpr int caption = 19;
+    return {outerWidth - 2 * border, outerHeight - 2 * border - caption};
 }
 
 // The edge of a panel of the main window: one pixel wide.

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 namespace {
@@ -20,12 +21,11 @@ bool install(QCoreApplication& application, const QLocale& locale, const QString
 
 } // namespace
 
-void installTranslators(QCoreApplication& application, const QLocale& locale)
+void installTranslators(QCoreApplication& application, const QStringList& languages)
 {
-    // The languages for messages in the user's order of preference (LANGUAGE, then LC_ALL,
-    // LC_MESSAGES or LANG), not the language of the number formats. The designed texts are
-    // English: an English one before any we have a catalogue for leaves them as they are.
-    for (const QString& name : locale.uiLanguages()) {
+    // The designed texts are English: an English one before any we have a catalogue for leaves
+    // them as they are.
+    for (const QString& name : languages) {
         const QLocale language(name);
         if (language.language() == QLocale::English || language.language() == QLocale::C)
             return;

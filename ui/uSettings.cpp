@@ -77,15 +77,13 @@ TForm1::~TForm1()
 
 namespace {
 
-// The designed outer size includes a frame of 4-pixel borders and a 19-pixel caption; on X11
-// the window manager draws the frame, so the window itself is the menu bar and the client area.
+// The window inside its frame is the menu bar and the client area.
 constexpr int OuterWidth = 538;
 constexpr int OuterHeight = 332;
-constexpr int FrameBorder = 4;
-constexpr int CaptionHeight = 19;
+constexpr QSize Inside = insideOfFrame(OuterWidth, OuterHeight);
 constexpr int MenuBarHeight = 19;
-constexpr int ClientWidth = OuterWidth - 2 * FrameBorder;
-constexpr int ClientHeight = OuterHeight - 2 * FrameBorder - CaptionHeight - MenuBarHeight;
+constexpr int ClientWidth = Inside.width();
+constexpr int ClientHeight = Inside.height() - MenuBarHeight;
 
 QFrame* panel(const QString& name, const QString& accessibleName, QFrame::Shape shape,
               QFrame::Shadow shadow, QWidget* parent, const QRect& place)

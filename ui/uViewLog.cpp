@@ -4,6 +4,7 @@
 #include "platform/Worker.h"
 #include "ui/DesignFont.h"
 #include "ui/FlatButton.h"
+#include "ui/Placement.h"
 #include "ui/TextWidth.h"
 
 #include <QAbstractListModel>
@@ -220,7 +221,7 @@ TfrmViewLog::TfrmViewLog(QWidget* parent)
     layout->addWidget(Panel1);
     layout->addWidget(lxViewLog);
 
-    resize(544, 375);
+    resize(insideOfFrame(544, 375));
 }
 
 TfrmViewLog::~TfrmViewLog()

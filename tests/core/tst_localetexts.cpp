@@ -12,6 +12,8 @@ private Q_SLOTS:
     void dateText_data();
     void dateText();
     void followsTheDefaultLocale();
+    void messageLanguages_data();
+    void messageLanguages();
 };
 
 void LocaleTextsTest::timeText_data()
@@ -84,6 +86,39 @@ void LocaleTextsTest::followsTheDefaultLocale()
     QCOMPARE(::dateText(QDate(2024, 3, 7)), "3/7/24");
     QLocale::setDefault(QLocale::c());
     QCOMPARE(::timeText(QTime(15, 4, 5)), "15:04:05");
+}
+
+void LocaleTextsTest::messageLanguages_data()
+{
+    // Each environment as "NAME=value" words; the languages as they come out, ':'-joined.
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QString>("languages");
+    QTest::newRow("nothing set") << QStringList() << "";
+    QTest::newRow("LANG") << QStringList{"LANG=de_DE.UTF-8"} << "de_DE.UTF-8";
+    QTest::newRow("LC_MESSAGES before LANG")
+        << QStringList{"LANG=ru_RU.UTF-8", "LC_MESSAGES=de_DE.UTF-8"} << "de_DE.UTF-8";
+    QTest::newRow("LC_ALL before all")
+        << QStringList{"LANG=ru_RU", "LC_MESSAGES=ru_RU", "LC_ALL=de_AT"} << "de_AT";
+    QTest::newRow("LANGUAGE orders them")
+        << QStringList{"LANG=de_DE.UTF-8", "LANGUAGE=fr::ru:en"} << "fr:ru:en";
+    QTest::newRow("LANGUAGE empty") << QStringList{"LANG=de_DE", "LANGUAGE="} << "de_DE";
+    QTest::newRow("LANGUAGE in C") << QStringList{"LC_ALL=C", "LANGUAGE=de"} << "";
+    QTest::newRow("LANGUAGE in C.UTF-8")
+        << QStringList{"LC_ALL=C.UTF-8", "LANG=de_DE", "LANGUAGE=de"} << "";
+    QTest::newRow("LANGUAGE in POSIX messages")
+        << QStringList{"LANG=de_DE", "LC_MESSAGES=POSIX", "LANGUAGE=de"} << "";
+    QTest::newRow("LANGUAGE alone") << QStringList{"LANGUAGE=de"} << "";
+    QTest::newRow("a C-like name is not C") << QStringList{"LANG=ca_ES", "LANGUAGE=de"} << "de";
+}
+
+void LocaleTextsTest::messageLanguages()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QString, languages);
+    QProcessEnvironment variables;
+    for (const QString& word : environment)
+        variables.insert(word.section(u'=', 0, 0), word.section(u'=', 1));
+    QCOMPARE(::messageLanguages(variables).join(u':'), languages);
 }
 
 QTEST_GUILESS_MAIN(LocaleTextsTest)

@@ -39,16 +39,22 @@ for version in --version -v; do
     untouched "$version"
 done
 
-# No display at all, and a display that nobody serves.
-for display in "" ":987"; do
+# No display at all, and displays that nobody serves, X11 or Wayland (a name left behind by an
+# ended session, a socket file nobody listens on): "-" leaves the variable unset.
+python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$WORK/stale.sock"
+for displays in "- -" ":987 -" "- nonexist" ":987 nonexist" "- $WORK/stale.sock" "- /nowhere/wl"; do
+    read -r display wayland <<<"$displays"
+    variables=()
+    [ "$display" = - ] || variables+=("DISPLAY=$display")
+    [ "$wayland" = - ] || variables+=("WAYLAND_DISPLAY=$wayland")
     STATUS=0
-    (cd "$WORK/cwd" && exec env -u WAYLAND_DISPLAY DISPLAY="$display" HOME="$WORK/home" \
+    (cd "$WORK/cwd" && exec env -u DISPLAY -u WAYLAND_DISPLAY HOME="$WORK/home" "${variables[@]}" \
         timeout 20 "$QUILLSTEAD") >"$WORK/out" 2>"$WORK/err" || STATUS=$?
-    [ "$STATUS" -eq 1 ] || fail "DISPLAY='$display': status $STATUS"
+    [ "$STATUS" -eq 1 ] || fail "$displays: status $STATUS: $(cat "$WORK/err")"
     [ "$(wc -l <"$WORK/err")" -eq 1 ] && grep -q 'graphical session is needed' "$WORK/err" ||
-        fail "DISPLAY='$display': it wrote $(cat "$WORK/err")"
-    [ ! -s "$WORK/out" ] || fail "DISPLAY='$display': it printed $(cat "$WORK/out")"
-    untouched "DISPLAY='$display'"
+        fail "$displays: it wrote $(cat "$WORK/err")"
+    [ ! -s "$WORK/out" ] || fail "$displays: it printed $(cat "$WORK/out")"
+    untouched "$displays"
 done
 
 # Other arguments are ignored, Qt's -reverse included, which holds the letter of -v.

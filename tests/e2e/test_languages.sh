@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The user's language: under a German or Russian LANG the windows' captions and the error box
-# speak it; under C.UTF-8 every text is the designed English one; LANGUAGE orders the languages.
+# speak it; under C.UTF-8 every text is the designed English one; LANGUAGE orders the languages
+# but counts only outside the C locale.
 # An event that logs into a missing folder brings the error box; its text is read through the
 # accessibility bus.
 source "$(dirname "$0")/lib.sh"
@@ -90,3 +91,7 @@ run_in de_DE.UTF-8 "Quillstead event log" "Quillstead event list" \
 export LANGUAGE=fr:ru
 run_in de_DE.UTF-8 "Quillstead: журнал событий" "Quillstead: список событий" \
     "Файл журнала не найден" "Недопустимое имя файла."
+# In the C locale the texts are the designed ones, whatever LANGUAGE asks for.
+export LANGUAGE=de
+run_in C.UTF-8 "Quillstead event log" "Quillstead event list" \
+    "Log file not found" "Invalid filename."

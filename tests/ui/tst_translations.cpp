@@ -304,7 +304,7 @@ void TranslationsTest::installsTheLanguagesCatalogues()
     QFETCH(QString, locale);
     QFETCH(QString, cancel);
     QFETCH(bool, translated);
-    installTranslators(*QCoreApplication::instance(), QLocale(locale));
+    installTranslators(*QCoreApplication::instance(), {locale});
     const QString title = QCoreApplication::translate("TfrmMsg", "Quillstead event list");
     const QString button = QCoreApplication::translate("QPlatformTheme", "Cancel");
     // Destroying a translator takes it out of the application.

@@ -301,7 +301,8 @@ void ViewerTest::everyOpeningIsFresh()
                 qobject_cast<TfrmViewLog*>(QApplication::activeModalWidget());
             QVERIFY(frm);
             QCOMPARE(frm->windowTitle(), QStringLiteral("Quillstead event log"));
-            QCOMPARE(frm->size(), QSize(544, 375));
+            // Inside the window manager's frame: 544 x 375 with a designed frame around it.
+            QCOMPARE(frm->size(), QSize(536, 348));
             QVERIFY((frm->frameGeometry().center() - screenCentre).manhattanLength() <= 4);
             QTRY_COMPARE(rows(frm->lxViewLog), QStringList{"one"});
             QCOMPARE(frm->Panel1->height(), 29);
