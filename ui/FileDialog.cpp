@@ -5,8 +5,14 @@
 #include <QAbstractItemView>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
+#include <QTreeView>
+
+#include <algorithm>
 
 void FileDialog::setFileName(const QString& name)
 {
@@ -38,4 +44,44 @@ void FileDialog::accept()
         }
     }
     QFileDialog::accept();
+}
+
+void FileDialog::showEvent(QShowEvent* event)
+{
+    QFileDialog::showEvent(event);
+    // Only Qt's own dialog has the widgets; a native one sizes itself.
+    auto* model = findChild<QFileSystemModel*>();
+    if (m_fitsDetails || !model || !findChild<QTreeView*>(QStringLiteral("treeView")))
+        return;
+    m_fitsDetails = true;
+    connect(model, &QFileSystemModel::directoryLoaded, this, &FileDialog::fitDetails);
+    fitDetails();
+}
+
+// Qt sizes the detail columns for sample texts that a size in bytes or a date with its time can
+// outgrow: each grows to what the folder shows, and the dialog by what they then lack.
+void FileDialog::fitDetails()
+{
+    auto* view = findChild<QTreeView*>(QStringLiteral("treeView"));
+    const QAbstractItemView* contents = view;
+    QHeaderView* header = view->header();
+    int total = 0;
+    for (int column = 0; column < header->count(); ++column) {
+        if (column > 0 && contents->sizeHintForColumn(column) > header->sectionSize(column))
+            view->resizeColumnToContents(column);
+        total += header->sectionSize(column);
+    }
+    const int lacking = total - view->viewport()->width();
+    if (lacking <= 0)
+        return;
+    // Grown about its centre, and kept on its screen.
+    QRect frame = frameGeometry().adjusted(-lacking / 2, 0, lacking - lacking / 2, 0);
+    if (const QScreen* shown = screen()) {
+        const QRect available = shown->availableGeometry();
+        frame.setWidth(std::min(frame.width(), available.width()));
+        frame.moveLeft(
+            std::clamp(frame.left(), available.left(), available.right() - frame.width() + 1));
+    }
+    resize(width() + frame.width() - frameGeometry().width(), height());
+    move(frame.topLeft());
 }

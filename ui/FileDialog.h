@@ -18,6 +18,12 @@ public:
 public Q_SLOTS:
     void accept() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void fitDetails();
+
     bool m_pathMustExist = false;
+    bool m_fitsDetails = false;
 };

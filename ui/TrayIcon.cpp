@@ -126,6 +126,14 @@ void TrayIcon::watchArea()
                     SLOT(recheckArea()));
 }
 
+void TrayIcon::showInArea()
+{
+    // Qt's icon without a D-Bus area falls back to X11's and, on another platform, only warns
+    // that it cannot watch for an area there.
+    if (m_hasArea || QGuiApplication::platformName() == u"xcb")
+        show();
+}
+
 void TrayIcon::recheckArea()
 {
     const bool hasArea = isSystemTrayAvailable();

@@ -3,7 +3,8 @@
 # and no choice made, the tool runs on X11 through XWayland and its main window shows centred, as
 # on X11; the commands it starts inherit neither that choice nor the launcher's token. The
 # user's QT_QPA_PLATFORM and -platform win, and with Wayland alone Qt's own pick runs: the
-# window shows all the same. A second start finds the tool on Wayland too.
+# window shows all the same. A second start finds the tool on Wayland too. A start writes nothing
+# on standard error.
 source "$(dirname "$0")/lib.sh"
 # Qt's Wayland platform loads Mesa, which is built without frame pointers and is unloaded again
 # at exit: only the slow unwinder can name it in a leak report (see tests/lsan.supp).
@@ -56,6 +57,7 @@ dx=$(((x1 + x2) - width)) dy=$(((y1 + y2) - height))
 [ "${dx#-}" -le 40 ] && [ "${dy#-}" -le 60 ] ||
     fail "the window is at ($x1,$y1)-($x2,$y2) on a ${width}x$height output"
 wait_until 20 test -s "$WORK/env.txt" || fail "the event's command did not run"
+[ ! -s "$WORK/app.log" ] || fail "on XWayland it wrote: $(cat "$WORK/app.log")"
 grep -q '^QT_QPA_PLATFORM=' "$WORK/env.txt" && fail "the command inherited $(grep QT_QPA "$WORK/env.txt")"
 grep -q '^XDG_ACTIVATION_TOKEN=' "$WORK/env.txt" && fail "the command inherited the launcher's token"
 grep -qx "WAYLAND_DISPLAY=$WAYLAND_DISPLAY" "$WORK/env.txt" || fail "the command lost WAYLAND_DISPLAY"
@@ -86,4 +88,6 @@ start_app
 wait_until 30 has_view || fail "no window with Wayland alone: $(cat "$WORK/app.log")"
 [ "$(platform_of "$APP_PID")" = wayland-generic ] || fail "with Wayland alone it ran on $(platform_of "$APP_PID")"
 stop_app
+# Without a notification area or a sound server, a start has nothing to say.
+[ ! -s "$WORK/app.log" ] || fail "with Wayland alone it wrote: $(cat "$WORK/app.log")"
 echo "PASS"

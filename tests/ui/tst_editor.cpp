@@ -15,15 +15,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListView>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <functional>
 #include <memory>
@@ -116,6 +119,7 @@ private Q_SLOTS:
     void openPickerListsEveryFile_data();
     void openPickerListsEveryFile();
     void altDownOpensThePicker();
+    void pickerShowsTheDetailsWhole();
     void saveDialogNeedsAnExistingFolder();
 
     void commonSettingsAreWrittenAtOnce();
@@ -727,6 +731,36 @@ void EditorTest::altDownOpensThePicker()
         qobject_cast<QDialog*>(modal)->reject();
     }));
     QCOMPARE(opened, QStringLiteral("SaveDlg1"));
+}
+
+void EditorTest::pickerShowsTheDetailsWhole()
+{
+    QTemporaryDir files;
+    putFile(files.filePath(QStringLiteral("sound.wav")), QByteArray(432, 'x'));
+    control<EditButton>(QStringLiteral("edPlayName"))->setText(files.filePath("sound.wav"));
+
+    control<EditButton>(QStringLiteral("edPlayName"))->button()->click();
+    QFileDialog* dialog = nullptr;
+    QVERIFY(answerModal([&](QWidget* modal) { dialog = qobject_cast<QFileDialog*>(modal); }));
+    QVERIFY(dialog);
+    dialog->setViewMode(QFileDialog::Detail);
+    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    QVERIFY(view);
+    QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 1);
+    // Size, type and date each as wide as their text, the name column with room to spare.
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    const auto textWidth = [&](int column) {
+        const QModelIndex index = view->model()->index(0, column, view->rootIndex());
+        return view->itemDelegateForIndex(index)->sizeHint(option, index).width();
+    };
+    for (int column = 1; column < view->header()->count(); ++column)
+        QVERIFY2(view->header()->sectionSize(column) >= textWidth(column),
+                 qPrintable(view->model()->headerData(column, Qt::Horizontal).toString()));
+    QVERIFY(view->header()->sectionSize(0) >= 2 * textWidth(0));
+    QVERIFY(
+        QGuiApplication::primaryScreen()->availableGeometry().contains(dialog->frameGeometry()));
+    dialog->reject();
 }
 
 void EditorTest::saveDialogNeedsAnExistingFolder()
