@@ -5,7 +5,6 @@
 #include "platform/Worker.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -52,6 +51,7 @@ class CommandTest : public QObject
 
 private Q_SLOTS:
     void init();
+    void cleanup();
 
     void runsProgramWithQuotedArguments();
     void shellSyntaxReachesProgramAsText_data();
@@ -78,6 +78,13 @@ void CommandTest::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_commands = std::make_unique<Commands>(m_worker);
+}
+
+// Each test's commands are collected before its Commands goes: a child it no longer watches
+// would stay a zombie and count against a later test.
+void CommandTest::cleanup()
+{
+    QTRY_COMPARE_WITH_TIMEOUT(m_commands->running(), 0, StartTimeout);
 }
 
 // The program is found on PATH; double quotes keep a word with spaces together.
@@ -158,11 +165,15 @@ void CommandTest::programThatCannotStartIsIgnored()
 
 void CommandTest::doesNotWaitForTheProgram()
 {
-    QElapsedTimer clock;
-    clock.start();
-    // Its output goes nowhere, so nothing waits for it to close our own.
-    QVERIFY(start(QStringLiteral("sh -c \"exec sleep 20 </dev/null >/dev/null 2>&1\"")));
-    QVERIFY(clock.elapsed() < 10000);
+    // The program runs until the gate opens; its output goes nowhere, so nothing waits for it
+    // to close our own.
+    const QString gate = path(QStringLiteral("gate"));
+    QVERIFY(
+        start(QStringLiteral(
+                  "sh -c \"while [ ! -e '%1' ]; do sleep 0.1; done </dev/null >/dev/null 2>&1\"")
+                  .arg(gate)));
+    QCOMPARE(m_commands->running(), 1);
+    QFile(gate).open(QIODevice::WriteOnly);
 }
 
 // Descriptors the tool holds open (a sound server's socket, an open file), even those that are
