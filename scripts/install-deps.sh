@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages needed to build, run and test Quillstead.
-# Usage: scripts/install-deps.sh [--runtime-only]
+# Installs the Debian packages needed to build, run and test Quillstead; with --no-tests, only
+# those that build and run it. Says nothing when nothing is missing.
+# Usage: scripts/install-deps.sh [--no-tests]
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config clang-format qt6-base-dev qt6-multimedia-dev libxcb1-dev
@@ -14,7 +15,7 @@ testing=(xvfb xauth xdotool x11-utils imagemagick trayer fonts-dejavu-core fuse3
          at-spi2-core python3-pyatspi gir1.2-atspi-2.0 libxtst-dev)
 
 packages=("${build[@]}" "${runtime[@]}")
-[ "${1:-}" = "--runtime-only" ] || packages+=("${testing[@]}")
+[ "${1:-}" = "--no-tests" ] || packages+=("${testing[@]}")
 
 missing=()
 for p in "${packages[@]}"; do

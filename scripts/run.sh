@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Quillstead and starts it.
+# Installs what is missing to build and run Quillstead (not the tests' tools), builds it and
+# starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh --no-tests
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)"
 exec build/quillstead

@@ -20,9 +20,13 @@ report=$(lintian --fail-on error,warning "$deb" 2>&1) ||
     fail "the maintainer is $(dpkg-deb -f "$deb" Maintainer)"
 
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/quillstead >"$work/quillstead"
-# PIE, stack protector, fortified functions, read-only relocations bound at start. The build
-# asks for control-flow protection too, but hardening-check does not recognise it in this
-# executable although its functions begin with the marking instruction.
+# PIE, stack protector, fortified functions, read-only relocations bound at start.
 hardening-check --nocfprotection "$work/quillstead" >&2 ||
     fail "the executable lacks hardening"
+# What -fcf-protection gives on Debian 12: functions that begin with the landing instruction of
+# indirect branches. The program as a whole is not marked as protected, which is what
+# hardening-check looks for: the linker marks it only when every object in it is, and the C
+# library's start-up files (Scrt1.o, crti.o, crtn.o) are not.
+[ "$(objdump -d --no-show-raw-insn "$work/quillstead" | grep -c endbr64)" -gt 100 ] ||
+    fail "the executable's functions do not begin with endbr64"
 echo PASS
