@@ -3,6 +3,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/GraphicalSession.h"
 #include "platform/LocaleTexts.h"
+#include "platform/ProfileFile.h"
 #include "platform/SingleInstance.h"
 #include "ui/ErrorBox.h"
 #include "ui/Translations.h"
@@ -157,7 +158,14 @@ int main(int argc, char* argv[])
                    "within 5 s\n",
                    stderr);
         return 1;
+    case SingleInstance::Outcome::NoLock:
+        std::fputs("quillstead: cannot make the lock for this settings file; running all the same, "
+                   "but a later start will not find this one\n",
+                   stderr);
+        break;
     case SingleInstance::Outcome::First:
+        // Holding the lock, no other tool can be in the middle of a Save.
+        ProfileFile::removeLeftovers(Settings::fileName());
         break;
     }
     atProgramEnd([&instance] { instance.release(); });

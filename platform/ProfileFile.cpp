@@ -9,11 +9,13 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <optional>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,15 +102,27 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
+// A commit's new content is named ".<file name>.saving-<8 hex digits>" beside the file until it
+// replaces it: a shape no editor gives its own files (a swap file ".Quillstead.ini.swp", say), so
+// a leftover of a killed commit can be told from them.
+const QByteArray SavingMark = ".saving-";
+constexpr qsizetype SavingDigits = 8;
+
+QByteArray prefixBeside(const QByteArray& target)
+{
+    return '.' + target.mid(target.lastIndexOf('/') + 1) + SavingMark;
+}
+
 // Gives `make` names beside target that nobody else uses until it succeeds, or fails for another
 // reason than a name being taken; name is then the one it made, or empty.
 bool nameBeside(const QByteArray& target, QByteArray& name,
                 const std::function<bool(const QByteArray&)>& make)
 {
-    const qsizetype slash = target.lastIndexOf('/') + 1;
+    const QByteArray folder = target.left(target.lastIndexOf('/') + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = target.left(slash) + '.' + target.mid(slash) + '.' +
-               QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        name = folder + prefixBeside(target) +
+               QByteArray::number(QRandomGenerator::global()->generate(), 16)
+                   .rightJustified(SavingDigits, '0');
         if (make(name))
             return true;
         if (errno != EEXIST)
@@ -116,6 +130,15 @@ bool nameBeside(const QByteArray& target, QByteArray& name,
     }
     name.clear();
     return false;
+}
+
+// Whether name, an entry of target's folder, is one that nameBeside gives.
+bool isNameBeside(const QByteArray& target, const QByteArray& name)
+{
+    const QByteArray prefix = prefixBeside(target);
+    return name.size() == prefix.size() + SavingDigits && name.startsWith(prefix) &&
+           std::all_of(name.begin() + prefix.size(), name.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 // The rename reaches the disk only with its folder.
@@ -153,9 +176,7 @@ bool rewriteInPlace(const QByteArray& target, const QByteArray& bytes)
 // over it with the old file's permissions.
 void replaceFile(const QString& path, const QByteArray& bytes)
 {
-    QString resolved = path;
-    if (const QFileInfo info(path); info.isSymLink() && !info.canonicalFilePath().isEmpty())
-        resolved = info.canonicalFilePath();
+    const QString resolved = ProfileFile::realPath(path);
     const QByteArray target = QFile::encodeName(resolved);
     struct stat status = {};
     const bool exists = ::stat(target.constData(), &status) == 0;
@@ -212,6 +233,36 @@ QString ProfileFile::pathFor(const QString& applicationTitle)
     if (base.isEmpty() || QDir::isRelativePath(base))
         base = QDir::homePath() + QStringLiteral("/.config");
     return base + QLatin1Char('/') + applicationTitle + QStringLiteral(".ini");
+}
+
+QString ProfileFile::realPath(const QString& path)
+{
+    const QFileInfo file(QFileInfo(path).absoluteFilePath());
+    if (const QString canonical = file.canonicalFilePath(); !canonical.isEmpty())
+        return canonical;
+    // Not there yet, or a dangling link, which a commit replaces with the file.
+    QString rest = file.fileName();
+    for (QFileInfo folder(file.path());; folder.setFile(folder.path())) {
+        if (const QString canonical = folder.canonicalFilePath(); !canonical.isEmpty())
+            return QDir::cleanPath(canonical + QLatin1Char('/') + rest);
+        rest = folder.fileName() + QLatin1Char('/') + rest;
+    }
+}
+
+void ProfileFile::removeLeftovers(const QString& path)
+{
+    const QByteArray target = QFile::encodeName(realPath(path));
+    DIR* folder = ::opendir(target.left(target.lastIndexOf('/') + 1).constData());
+    if (!folder)
+        return;
+    while (const dirent* entry = ::readdir(folder)) {
+        struct stat status = {};
+        if (isNameBeside(target, entry->d_name) &&
+            ::fstatat(::dirfd(folder), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode))
+            ::unlinkat(::dirfd(folder), entry->d_name, 0);
+    }
+    ::closedir(folder);
 }
 
 ProfileFile::ProfileFile(QString path)

@@ -26,6 +26,16 @@ public:
     // when that is unset, empty or not an absolute path.
     static QString pathFor(const QString& applicationTitle);
 
+    // The file that a commit of path writes, spelled one way however it is reached: links are
+    // resolved, also when the file or its folders are not there yet (the nearest folder that is
+    // there is resolved and the rest appended). Two paths name one file when these are equal.
+    static QString realPath(const QString& path);
+
+    // Removes what commits of path that were killed before their rename left beside the file
+    // (beside realPath): regular files of exactly the names a commit gives its new content,
+    // nothing else. Only while no other process may commit to the file.
+    static void removeLeftovers(const QString& path);
+
     // Reads the file. An absent or unreadable file reads as empty, and so does anything that is
     // not a regular file (a FIFO, a device, a folder), which is said once on standard error.
     explicit ProfileFile(QString path);

@@ -1,11 +1,18 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/ProfileFile.h"
+
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
-#include <QFileInfo>
+#include <QDir>
+#include <QFile>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QThread>
+
+#include <cerrno>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -14,21 +21,73 @@ namespace {
 constexpr qsizetype MaxRequest = 4096;
 const QByteArray Answer = QByteArrayLiteral("ok\n");
 
-QString runtimeName(const QString& settingsPath, const char* suffix)
+const QLatin1String LockSuffix(".lock");
+
+// A folder that only this user may enter, as the base directories ask of the runtime folder: not
+// a link, owned by the effective user, mode 0700.
+bool isPrivateFolder(const QString& path)
 {
-    const QByteArray key = QFileInfo(settingsPath).absoluteFilePath().toUtf8();
+    struct stat status = {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           status.st_uid == ::geteuid() && (status.st_mode & 07777) == 0700;
+}
+
+// Each folder of path that is not there is made with mode 0700.
+void makeFolders(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    for (qsizetype slash = name.indexOf('/', 1);; slash = name.indexOf('/', slash + 1)) {
+        const QByteArray part = slash < 0 ? name : name.left(slash);
+        struct stat status = {};
+        if (::stat(part.constData(), &status) != 0 && ::mkdir(part.constData(), 0700) != 0 &&
+            errno != EEXIST)
+            return;
+        if (slash < 0)
+            return;
+    }
+}
+
+// The session's runtime folder, when it is private; it is the session's to make, so a missing
+// one (a variable left from an ended session) is not made here. Otherwise a folder of the tool's
+// own in the cache home. Empty when neither is private: another user could take or answer for
+// the lock. Not QStandardPaths: it warns on standard error, makes a missing runtime folder, and
+// falls back to one in the temporary folder that all users share.
+QString lockFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && !QDir::isRelativePath(runtime) && isPrivateFolder(runtime))
+        return runtime;
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (cache.isEmpty() || QDir::isRelativePath(cache))
+        cache = QDir::homePath() + QStringLiteral("/.cache");
+    const QString folder = cache + QStringLiteral("/quillstead");
+    makeFolders(folder);
+    return isPrivateFolder(folder) ? folder : QString();
+}
+
+QString lockPathFor(const QString& settingsPath)
+{
+    const QString folder = lockFolder();
+    if (folder.isEmpty())
+        return {};
+    const QByteArray key = QFile::encodeName(ProfileFile::realPath(settingsPath));
     const QByteArray hash = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex();
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
-           QStringLiteral("/quillstead-") + QString::fromLatin1(hash.left(16)) +
-           QLatin1String(suffix);
+    return folder + QStringLiteral("/quillstead-") + QString::fromLatin1(hash.left(16)) +
+           LockSuffix;
+}
+
+QString socketBeside(const QString& lockPath)
+{
+    return lockPath.isEmpty() ? QString()
+                              : lockPath.chopped(LockSuffix.size()) + QStringLiteral(".socket");
 }
 
 } // namespace
 
 SingleInstance::SingleInstance(const QString& settingsPath, QObject* parent)
     : QObject(parent)
-    , m_lockPath(runtimeName(settingsPath, ".lock"))
-    , m_socketPath(runtimeName(settingsPath, ".socket"))
+    , m_lockPath(lockPathFor(settingsPath))
+    , m_socketPath(socketBeside(m_lockPath))
     , m_lock(m_lockPath)
 {
     // Only a lock whose process is gone is stale: a tool may run for weeks.
@@ -39,13 +98,20 @@ SingleInstance::SingleInstance(const QString& settingsPath, QObject* parent)
 
 SingleInstance::Outcome SingleInstance::start(const Tokens& tokens, int timeoutMs)
 {
+    if (m_lockPath.isEmpty())
+        return Outcome::NoLock;
     if (m_lock.tryLock(0))
         return Outcome::First;
+    // Only a lock that another process holds stands for a running tool.
+    if (m_lock.error() != QLockFile::LockFailedError)
+        return Outcome::NoLock;
     return forward(tokens, timeoutMs) ? Outcome::Forwarded : Outcome::NoAnswer;
 }
 
 void SingleInstance::listen()
 {
+    if (!m_lock.isLocked())
+        return;
     // Holding the lock, a socket file left by a killed tool is ours to replace.
     QLocalServer::removeServer(m_socketPath);
     if (!m_server.listen(m_socketPath))

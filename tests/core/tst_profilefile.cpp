@@ -414,6 +414,101 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("Quillstead.ini")});
     }
 
+    // A kill between naming the new content and renaming it over the file, made real: the Save
+    // runs in a child that strace kills as it enters the rename. The copy it leaves goes at the
+    // next removal; the file stays as it was.
+    void leftoverOfAKilledSaveIsRemoved()
+    {
+        const QByteArray before = "[S]\nKey=old\n";
+        put(before);
+        const QString renames = QStringLiteral("rename,renameat,renameat2");
+        QProcess process;
+        process.start(QStringLiteral("strace"),
+                      {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                       QStringLiteral("/dev/null"), QStringLiteral("-e"),
+                       QStringLiteral("trace=") + renames, QStringLiteral("-e"),
+                       QStringLiteral("inject=%1:error=EINTR:signal=KILL").arg(renames), "--",
+                       QCoreApplication::applicationFilePath(), QStringLiteral("--write-as-child"),
+                       path()});
+        QVERIFY2(process.waitForFinished(30000), qPrintable(process.errorString()));
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+
+        const auto entries = [this] {
+            return QDir(m_dir->path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        };
+        const QStringList left = entries();
+        QCOMPARE(left.size(), 2);
+        QCOMPARE(left.last(), QStringLiteral("Quillstead.ini"));
+        QCOMPARE(fileContents(m_dir->filePath(left.first())),
+                 QByteArray("[S]\nKey=new value, longer than the old one\n"));
+        QCOMPARE(contents(), before);
+
+        ProfileFile::removeLeftovers(path());
+        QCOMPARE(entries(), QStringList{QStringLiteral("Quillstead.ini")});
+        QCOMPARE(contents(), before);
+    }
+
+    // Only regular files of exactly the names a Save gives, beside the file it writes, go.
+    void removeLeftovers_data()
+    {
+        QTest::addColumn<bool>("linked"); // Quillstead.ini is a link to kept/real.ini
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("removed");
+        const auto row = [](const char* name, bool linked, const char* entry, const char* kind,
+                            bool removed) {
+            QTest::newRow(name) << linked << QString::fromLatin1(entry) << QString::fromLatin1(kind)
+                                << removed;
+        };
+        row("leftover", false, ".Quillstead.ini.saving-0123abcd", "file", true);
+        row("leftover, lowest number", false, ".Quillstead.ini.saving-00000000", "file", true);
+        row("leftover, highest number", false, ".Quillstead.ini.saving-ffffffff", "file", true);
+        row("beside the link's target", true, "kept/.real.ini.saving-0123abcd", "file", true);
+        row("beside the link itself", true, ".Quillstead.ini.saving-0123abcd", "file", false);
+        row("an editor's swap file", false, ".Quillstead.ini.swp", "file", false);
+        row("another hidden file", false, ".Quillstead.ini.saving-notes", "file", false);
+        row("upper-case digits", false, ".Quillstead.ini.saving-0123ABCD", "file", false);
+        row("seven digits", false, ".Quillstead.ini.saving-0123abc", "file", false);
+        row("nine digits", false, ".Quillstead.ini.saving-0123abcde", "file", false);
+        row("not hidden", false, "Quillstead.ini.saving-0123abcd", "file", false);
+        row("another file's", false, ".Other.ini.saving-0123abcd", "file", false);
+        row("a link", false, ".Quillstead.ini.saving-0123abcd", "link", false);
+        row("a folder", false, ".Quillstead.ini.saving-0123abcd", "folder", false);
+    }
+
+    void removeLeftovers()
+    {
+        QFETCH(bool, linked);
+        QFETCH(QString, entry);
+        QFETCH(QString, kind);
+        QFETCH(bool, removed);
+        const QByteArray settings = "[S]\nKey=kept\n";
+        const QString real = m_dir->filePath(QStringLiteral("kept/real.ini"));
+        QVERIFY(QDir().mkpath(QFileInfo(real).path()));
+        if (linked) {
+            QVERIFY(putFile(real, settings));
+            QVERIFY(QFile::link(real, path()));
+        } else {
+            put(settings);
+        }
+        const QString target = m_dir->filePath(QStringLiteral("target"));
+        QVERIFY(putFile(target, "a file of the user's"));
+        const QString made = m_dir->filePath(entry);
+        if (kind == u"file")
+            QVERIFY(putFile(made, "[S]\nKey=new\n"));
+        else if (kind == u"link")
+            QVERIFY(QFile::link(target, made));
+        else
+            QVERIFY(QDir().mkpath(made));
+
+        ProfileFile::removeLeftovers(path());
+        struct stat status = {};
+        QCOMPARE(::lstat(QFile::encodeName(made).constData(), &status) == 0, !removed);
+        QCOMPARE(contents(), settings);
+        QCOMPARE(fileContents(target), QByteArray("a file of the user's"));
+    }
+
     void pathFor_data()
     {
         QTest::addColumn<QByteArray>("xdg");

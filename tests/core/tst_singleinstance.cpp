@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -10,7 +11,11 @@
 #include <QTimer>
 
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +43,41 @@ QStringList runtimeFiles()
     return QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).entryList(QDir::Files | QDir::System);
 }
 
+const char* nameOf(SingleInstance::Outcome outcome)
+{
+    switch (outcome) {
+    case SingleInstance::Outcome::First:
+        return "First";
+    case SingleInstance::Outcome::Forwarded:
+        return "Forwarded";
+    case SingleInstance::Outcome::NoAnswer:
+        return "NoAnswer";
+    case SingleInstance::Outcome::NoLock:
+        return "NoLock";
+    }
+    return "?";
+}
+
+// The child of lockPlaces, run as an ordinary user: a start for one path, then one for another
+// path of the same file while the first holds on. Prints both outcomes and the lock's path.
+int startAsChild(const char* settings, const char* sameFile)
+{
+    SingleInstance first(QFile::decodeName(settings));
+    const SingleInstance::Outcome outcome = first.start({});
+    SingleInstance second(QFile::decodeName(sameFile));
+    const SingleInstance::Outcome again = second.start({}, 0);
+    std::printf("%s %s %s\n", nameOf(outcome), nameOf(again),
+                QFile::encodeName(first.lockPath()).constData());
+    return 0;
+}
+
+bool makeFolder(const QString& path, uid_t owner, mode_t mode)
+{
+    const QByteArray name = QFile::encodeName(path);
+    return QDir().mkpath(path) && ::chown(name.constData(), owner, owner) == 0 &&
+           ::chmod(name.constData(), mode) == 0;
+}
+
 } // namespace
 
 class SingleInstanceTest : public QObject
@@ -53,6 +93,8 @@ private slots:
     void lockOfAKilledToolIsTakenOver();
     void eachSettingsFileHasItsOwnTool();
     void lockEndsWithTheTool();
+    void lockPlaces_data();
+    void lockPlaces();
 
 private:
     QString settings(const QString& name = QStringLiteral("Quillstead.ini")) const
@@ -178,5 +220,130 @@ void SingleInstanceTest::lockEndsWithTheTool()
     QCOMPARE(next.start({}), SingleInstance::Outcome::First);
 }
 
-QTEST_GUILESS_MAIN(SingleInstanceTest)
+void SingleInstanceTest::lockPlaces_data()
+{
+    // Paths inside the test's folder; an empty runtime or cache folder leaves its variable unset.
+    QTest::addColumn<QString>("runtime");
+    QTest::addColumn<QString>("cache");
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("sameFile");
+    QTest::addColumn<QString>("lockFolder"); // empty: no lock can be made
+    const QString settings = QStringLiteral("home/config/Quillstead.ini");
+    const auto row = [&](const char* name, const char* runtime, const char* cache,
+                         const QString& lockFolder) {
+        QTest::newRow(name) << QString::fromLatin1(runtime) << QString::fromLatin1(cache)
+                            << settings << settings << lockFolder;
+    };
+    row("runtime folder of the user's", "home/runtime", "home/cache", "home/runtime");
+    // As on the machine of the report: its runtime folder in /tmp taken by another user.
+    row("runtime unset", "", "", "home/.cache/quillstead");
+    row("runtime of another user", "other", "home/cache", "home/cache/quillstead");
+    row("runtime open to all", "home/open", "home/cache", "home/cache/quillstead");
+    row("runtime gone with its session", "home/gone", "home/cache", "home/cache/quillstead");
+    row("cache home not creatable", "", "locked/cache", "");
+    row("cache folder of another user", "", "home/taken", "");
+    const auto linked = [](const char* name, const char* settings, const char* sameFile) {
+        QTest::newRow(name) << QStringLiteral("home/runtime") << QString()
+                            << QString::fromLatin1(settings) << QString::fromLatin1(sameFile)
+                            << QStringLiteral("home/runtime");
+    };
+    linked("settings folder through a link", "home/configlink/Quillstead.ini",
+           "home/config/Quillstead.ini");
+    linked("settings file a link", "home/config/Linked.ini", "home/kept/real.ini");
+    linked("settings folder not made yet, through a link", "home/configlink/new/Quillstead.ini",
+           "home/config/new/Quillstead.ini");
+}
+
+// Where the lock goes, as an ordinary user whose folders another user may have taken, and that
+// every path of one file finds the one lock. The superuser passes every check of ownership, so
+// the start runs in a child dropped to nobody, with root as the other user.
+void SingleInstanceTest::lockPlaces()
+{
+    QFETCH(QString, runtime);
+    QFETCH(QString, cache);
+    QFETCH(QString, settings);
+    QFETCH(QString, sameFile);
+    QFETCH(QString, lockFolder);
+    if (::geteuid() != 0)
+        QSKIP("acting as an ordinary user and another user needs root");
+    const passwd* nobody = ::getpwnam("nobody");
+    QVERIFY(nobody);
+    const uid_t user = nobody->pw_uid;
+    const auto at = [this](const QString& path) { return m_dir->filePath(path); };
+
+    QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
+    QVERIFY(makeFolder(at("home"), user, 0755));
+    QVERIFY(makeFolder(at("home/runtime"), user, 0700));
+    QVERIFY(makeFolder(at("home/open"), user, 0777));
+    QVERIFY(makeFolder(at("home/config"), user, 0755));
+    QVERIFY(makeFolder(at("home/kept"), user, 0755));
+    QVERIFY(makeFolder(at("home/taken/quillstead"), 0, 0700));
+    QVERIFY(makeFolder(at("other"), 0, 0700));
+    QVERIFY(makeFolder(at("locked"), 0, 0755));
+    QVERIFY(makeFolder(at("tmp"), 0, 01777));
+    QVERIFY(makeFolder(at("tmp/runtime-nobody"), 0, 0700));
+    QVERIFY(QFile::link(at("home/config"), at("home/configlink")));
+    QVERIFY(QFile::link(at("home/kept/real.ini"), at("home/config/Linked.ini")));
+    for (const char* file : {"home/config/Quillstead.ini", "home/kept/real.ini"}) {
+        QFile ini(at(QString::fromLatin1(file)));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+    }
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("HOME"), at("home"));
+    environment.insert(QStringLiteral("TMPDIR"), at("tmp"));
+    if (!runtime.isEmpty())
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), at(runtime));
+    if (!cache.isEmpty())
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), at(cache));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(QStringLiteral("setpriv"),
+                {QStringLiteral("--reuid=%1").arg(user), QStringLiteral("--regid=%1").arg(user),
+                 QStringLiteral("--clear-groups"), QStringLiteral("--"),
+                 QCoreApplication::applicationFilePath(), QStringLiteral("--start-as-child"),
+                 at(settings), at(sameFile)});
+    QVERIFY2(child.waitForFinished(30000), qPrintable(child.errorString()));
+    QCOMPARE(child.exitCode(), 0);
+    // Nothing said: Qt's own look for a runtime folder would warn here.
+    QCOMPARE(child.readAllStandardError(), QByteArray());
+
+    const QStringList result = QString::fromLocal8Bit(child.readAllStandardOutput())
+                                   .trimmed()
+                                   .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (lockFolder.isEmpty()) {
+        QCOMPARE(result, QStringList({QStringLiteral("NoLock"), QStringLiteral("NoLock")}));
+    } else {
+        QCOMPARE(result.size(), 3);
+        QCOMPARE(result.mid(0, 2),
+                 QStringList({QStringLiteral("First"), QStringLiteral("NoAnswer")}));
+        QCOMPARE(QFileInfo(result[2]).path(), at(lockFolder));
+        struct stat status = {};
+        QCOMPARE(::lstat(QFile::encodeName(at(lockFolder)).constData(), &status), 0);
+        QCOMPARE(status.st_uid, user);
+        QCOMPARE(status.st_mode & 07777, mode_t(0700));
+    }
+    // The folders that are not private stay as they were.
+    const auto entries = [](const QString& folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                      QDir::NoDotAndDotDot);
+    };
+    for (const char* folder : {"home/open", "other", "tmp/runtime-nobody", "home/taken/quillstead"})
+        QCOMPARE(entries(at(QString::fromLatin1(folder))), QStringList());
+    QCOMPARE(entries(at("tmp")), QStringList{QStringLiteral("runtime-nobody")});
+    QVERIFY(!QFileInfo::exists(at("home/gone")));
+    QVERIFY(!QFileInfo::exists(at("locked/cache")));
+}
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--start-as-child") == 0)
+        return startAsChild(argv[2], argv[3]);
+    SingleInstanceTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_singleinstance.moc"

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # One tool per settings file, under a real window manager with a notification area. A second
 # start brings the hidden main window back, shown and active, ends the launcher's start-up
-# feedback, exits 0 and touches no file; a tool too busy to answer makes the second start say
-# so in one line and exit 1 within about 5 s; a killed tool's lock does not block the next start.
+# feedback, exits 0 and touches no file, also when it reaches the settings through a link; a
+# tool too busy to answer makes the second start say so in one line and exit 1 within about 5 s;
+# a killed tool's lock does not block the next start. The tool that holds the lock removes what a
+# killed Save left beside the settings file; one that can make no lock says so and runs all the
+# same, leaving such files alone.
 source "$(dirname "$0")/lib.sh"
 
 start_xvfb
@@ -17,6 +20,10 @@ watch_maps
 printf '0|Orders|0|%s|0||5|0|1|\n' "$WORK/in/*.csv" | write_settings "$WORK/events.log"
 settings=$XDG_CONFIG_HOME/Quillstead.ini
 cp "$settings" "$WORK/before.ini"
+# A Save killed before its rename leaves a copy of this name; an editor's swap file stays.
+leftover=$XDG_CONFIG_HOME/.Quillstead.ini.saving-0badf00d
+cp "$settings" "$leftover"
+cp "$settings" "$XDG_CONFIG_HOME/.Quillstead.ini.swp"
 
 # The X server's time now, as a launcher puts it into a startup id: a root property's change
 # carries it, as watch_maps records it.
@@ -61,6 +68,10 @@ snapshot() {
 start_app
 main=$(wait_for_window Quillstead 20)
 first_pid=$APP_PID
+[ ! -e "$leftover" ] || fail "the killed Save's copy was left"
+[ -e "$XDG_CONFIG_HOME/.Quillstead.ini.swp" ] || fail "the swap file was removed"
+# Stands for a Save of the running tool under way: no later start may take it for a leftover.
+cp "$settings" "$leftover"
 menu_bar "$main" Right Return
 wait_until 5 not is_mapped "$main" || fail "Hide did not hide the main window"
 # Another program has the focus when the menu starts the tool again.
@@ -81,6 +92,17 @@ wait_until 5 active_window_is "$main" ||
 # The running tool ended the launcher's feedback from its main window.
 sent_startup_message "$(printf '0x%x' "$main")" || fail "no start-up notification message was sent"
 kill -0 "$first_pid" || fail "the running tool ended"
+
+# The same settings file through a linked configuration folder is the same tool's.
+menu_bar "$main" Right Return
+wait_until 5 not is_mapped "$main" || fail "Hide did not hide the main window"
+ln -s "$XDG_CONFIG_HOME" "$WORK/configlink"
+second_start XDG_CONFIG_HOME="$WORK/configlink"
+[ "$STATUS" -eq 0 ] || fail "the start through the link ended with status $STATUS: $ERR"
+[ -z "$ERR" ] || fail "the start through the link wrote: $ERR"
+wait_until 5 is_mapped "$main" || fail "the start through the link did not show the main window"
+[ "$(window_count Quillstead)" -eq 1 ] || fail "$(window_count Quillstead) main windows are shown"
+[ "$(snapshot)" = "$before" ] || fail "the start through the link touched files: $(diff <(echo "$before") <(snapshot))"
 
 # A tool inside a long check answers nobody: stopped, it stands for one.
 kill -STOP "$first_pid"
@@ -104,4 +126,21 @@ second_start
 xdotool windowfocus --sync "$main" key --clearmodifiers ctrl+q
 wait_for_exit 10
 cmp -s "$settings" "$WORK/before.ini" || fail "the settings file changed"
+
+# No private folder for the lock: no runtime folder, and a cache home that cannot be made. Qt's
+# own start warns of the missing runtime folder and makes one in TMPDIR; the tool's line is its
+# only other one.
+mkdir -p "$WORK/tmp"
+cp "$settings" "$leftover"
+(cd "$WORK" && exec env -u XDG_RUNTIME_DIR TMPDIR="$WORK/tmp" \
+    XDG_CACHE_HOME="$WORK/before.ini/cache" "$QUILLSTEAD") >"$WORK/app.log" 2>"$WORK/nolock.err" &
+APP_PID=$!
+pids+=($APP_PID)
+main=$(wait_for_window Quillstead 20)
+own=$(grep -v '^QStandardPaths: ' "$WORK/nolock.err" || true)
+[ "$(wc -l <<<"$own")" -eq 1 ] && grep -q '^quillstead: cannot make the lock' <<<"$own" ||
+    fail "without a lock the tool wrote: $(cat "$WORK/nolock.err")"
+[ -e "$leftover" ] || fail "a tool without the lock removed a copy that may be a Save under way"
+xdotool windowfocus --sync "$main" key --clearmodifiers ctrl+q
+wait_for_exit 10
 echo "PASS"
