@@ -61,6 +61,16 @@ void cutAtEndOfFileMark(int fd)
     if (mark != tail + got && ::ftruncate(fd, start + (mark - tail)) != 0)
         raiseIoError(errno);
 }
+
+// Cuts away the piece of a line that a failed write left, so that the file holds whole lines
+// only; whether it is gone. Only this line's bytes go: not when another program has written
+// after them, nor in a character device, where there is nothing to cut.
+bool takeBack(int fd, off_t begin, off_t end)
+{
+    struct stat status;
+    return begin >= 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+           status.st_size == end && ::ftruncate(fd, begin) == 0;
+}
 } // namespace
 
 QString ioErrorMessage(int code)
@@ -123,15 +133,31 @@ void EventLogFile::writeLine(std::string_view text)
     m_buffer += "\r\n";
     const char* data = m_buffer.data();
     std::size_t left = m_buffer.size();
+    // Where this line's bytes lie in the file, known once a write has fallen short.
+    off_t begin = -1;
+    off_t end = -1;
     while (left > 0) {
         const ssize_t written = ::write(m_fd, data, left);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            raiseIoError(errno);
+            const int code = errno;
+            // A piece that cannot be cut stays; the user is told the write's own error.
+            takeBack(m_fd, begin, end);
+            raiseIoError(code);
         }
         data += written;
         left -= std::size_t(written);
+        if (left > 0) {
+            // Each piece lands at the file's end, after what another program appended meanwhile:
+            // the line can then no longer be cut out alone.
+            const off_t at = ::lseek(m_fd, 0, SEEK_CUR);
+            if (end < 0)
+                begin = at - written;
+            else if (at - written != end)
+                begin = -1;
+            end = at;
+        }
     }
 }
 

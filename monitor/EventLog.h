@@ -21,7 +21,9 @@ public:
     EventLogFile(const EventLogFile&) = delete;
     EventLogFile& operator=(const EventLogFile&) = delete;
 
-    // Writes text and CR LF with one call to the system, so a line is never held back.
+    // Writes text and CR LF with one call to the system, so a line is never held back. A write
+    // that fails part-way (a full disk) takes back the part of the line it wrote, so the next
+    // line does not run on from it.
     void writeLine(std::string_view text);
     void close();
 

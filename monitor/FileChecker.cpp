@@ -1,5 +1,6 @@
 #include "monitor/FileChecker.h"
 
+#include "model/Error.h"
 #include "model/EventTable.h"
 #include "model/MainView.h"
 #include "monitor/Actions.h"
@@ -8,6 +9,7 @@
 #include "monitor/FolderSearches.h"
 #include "monitor/Wildcard.h"
 #include "platform/Application.h"
+#include "platform/ErrorReport.h"
 #include "platform/LocaleTexts.h"
 #include "platform/TimerList.h"
 
@@ -26,12 +28,29 @@ FileChecker::FileChecker(EventTable& table, MainView& view, TimerList& timers, A
 {
 }
 
+namespace {
+// The steps that fail again at every period while their cause lasts (a damaged record, a full
+// disk) name themselves in their errors, so that a box the user has dismissed stays away until
+// the step succeeds (reportError).
+QString stepName(int n, const char* step)
+{
+    return QStringLiteral("event %1 %2").arg(n).arg(QLatin1String(step));
+}
+} // namespace
+
 Task<> FileChecker::FileCheck(int n)
 {
     const int s = n - 1;
     EventRecord& record = m_table.record(s);
 
-    record.setLine(Field::LastCheck, timeText(QTime::currentTime()));
+    const QString stampStep = stepName(n, "stamp");
+    try {
+        record.setLine(Field::LastCheck, timeText(QTime::currentTime()));
+    } catch (Error& error) {
+        error.setStep(stampStep);
+        throw;
+    }
+    reportSucceeded(stampStep);
     if (m_view.selectedLine() == s)
         m_view.setLastCheckCaption(record.line(Field::LastCheck));
 
@@ -51,7 +70,14 @@ Task<> FileChecker::FileCheck(int n)
     if (found != existenceCheck)
         co_return;
 
-    co_await WriteLog(n);
+    const QString logStep = stepName(n, "log");
+    try {
+        co_await WriteLog(n);
+    } catch (Error& error) {
+        error.setStep(logStep);
+        throw;
+    }
+    reportSucceeded(logStep);
     // Each step reads its own line and runs only when the line asks for it.
     co_await m_actions.playSound(s);
     co_await m_actions.runCommand(s);

@@ -5,12 +5,38 @@
 #include <QObject>
 
 #include <cstdio>
+#include <set>
+#include <utility>
 
 namespace {
 ErrorPresenter& presenter()
 {
     static ErrorPresenter instance;
     return instance;
+}
+
+// Pairs of a step and the text of its error.
+using StepTexts = std::set<std::pair<QString, QString>>;
+
+// Reported since the step last succeeded, and not dismissed yet.
+StepTexts& shownSteps()
+{
+    static StepTexts instance;
+    return instance;
+}
+
+// Dismissed by the user since the step last succeeded.
+StepTexts& quietSteps()
+{
+    static StepTexts instance;
+    return instance;
+}
+
+void forgetStep(StepTexts& texts, const QString& step)
+{
+    auto it = texts.lower_bound({step, QString()});
+    while (it != texts.end() && it->first == step)
+        it = texts.erase(it);
 }
 
 // Holds a handler's task, as a child of the handler's object, until the task ends.
@@ -46,6 +72,12 @@ void reportError(const std::exception& error)
     const auto* own = dynamic_cast<const Error*>(&error);
     const QString text =
         errorReportText(own ? own->message() : QString::fromLocal8Bit(error.what()));
+    if (own && !own->step().isEmpty()) {
+        const std::pair<QString, QString> stepText(own->step(), text);
+        if (quietSteps().contains(stepText))
+            return;
+        shownSteps().insert(stepText);
+    }
     if (!presenter()) {
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
         return;
@@ -60,6 +92,25 @@ void reportError(const std::exception_ptr& error)
     } catch (const std::exception& escaped) {
         reportError(escaped);
     }
+}
+
+void reportDismissed(const QString& text)
+{
+    StepTexts& shown = shownSteps();
+    for (auto it = shown.begin(); it != shown.end();) {
+        if (it->second == text) {
+            quietSteps().insert(*it);
+            it = shown.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void reportSucceeded(const QString& step)
+{
+    forgetStep(shownSteps(), step);
+    forgetStep(quietSteps(), step);
 }
 
 void setErrorPresenter(ErrorPresenter newPresenter)

@@ -1,6 +1,7 @@
 #include "ui/ErrorBox.h"
 
 #include "platform/Application.h"
+#include "platform/ErrorReport.h"
 #include "ui/ShowModal.h"
 
 #include <QApplication>
@@ -31,5 +32,6 @@ void showErrorBox(const QString& text)
     // Owned by nobody, so that it shows while the main window is hidden; a box still open when
     // the tool ends goes with it.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, box, [box] { delete box; });
+    QObject::connect(box, &QDialog::finished, box, [text] { reportDismissed(text); });
     showModal(box);
 }

@@ -1,4 +1,5 @@
 #include "MonitorRig.h"
+#include "SmallDisk.h"
 
 #include "monitor/EventLog.h"
 #include "platform/RawText.h"
@@ -86,6 +87,8 @@ private Q_SLOTS:
     void refusesWhatIsNotAFile_data();
     void refusesWhatIsNotAFile();
     void writesToACharacterDevice();
+    void fullDiskLeavesWholeLines_data();
+    void fullDiskLeavesWholeLines();
     void errorMessages_data();
     void errorMessages();
 };
@@ -356,6 +359,57 @@ void EventLogTest::writesToACharacterDevice()
     struct stat status;
     QCOMPARE(::stat("/dev/null", &status), 0);
     QVERIFY(S_ISCHR(status.st_mode));
+}
+
+void EventLogTest::fullDiskLeavesWholeLines_data()
+{
+    QTest::addColumn<int>("room");
+    QTest::addColumn<int>("linesBefore");
+    // Each line is about 135 bytes.
+    QTest::newRow("the first line meets the full disk") << 60 << 0;
+    QTest::newRow("a later line meets it") << 200 << 1;
+}
+
+// The disk fills in the middle of a line: the bytes of that line that fitted are taken back, so
+// that the next write, once there is room again, starts a line of its own.
+void EventLogTest::fullDiskLeavesWholeLines()
+{
+    QFETCH(int, room);
+    QFETCH(int, linesBefore);
+    SmallDisk disk;
+    if (!disk.mounted())
+        QSKIP("cannot mount a small file system here (needs root)");
+    Rig rig;
+    const QString name = QString(100, u'n');
+    rig.create({"w/" + name + "1.txt", "w/" + name + "2.txt", "w/" + name + "3.txt"});
+    rig.setEvent(0, rig.path("w/*.txt"), "0");
+    rig.view.log = disk.path("events.log");
+    // The log's last page keeps room bytes free; the filler takes every other one.
+    const QByteArray old = QByteArray(int(::sysconf(_SC_PAGESIZE)) - room - 2, 'o') + "\r\n";
+    writeAll(rig.view.log, old);
+    QVERIFY(disk.fill());
+
+    QCOMPARE(errorOf([&] { rig.writeLog(1); }), "Disk full");
+    const auto wholeLines = [&](int count) {
+        const QByteArray bytes = readAll(rig.view.log);
+        QVERIFY2(bytes.startsWith(old), "the old line changed");
+        const QList<QByteArray> lines = bytes.mid(old.size()).split('\n');
+        QCOMPARE(lines.size(), count + 1);
+        QCOMPARE(lines.last(), QByteArray());
+        for (qsizetype i = 0; i < count; ++i) {
+            QVERIFY2(lines[i].endsWith(".txt\r") && lines[i].count('\r') == 1 &&
+                         lines[i].count(',') == 3 &&
+                         lines[i].contains(",Event 0," + name.toLatin1()),
+                     lines[i].constData());
+        }
+    };
+    wholeLines(linesBefore);
+    if (QTest::currentTestFailed())
+        return;
+
+    QVERIFY(disk.free());
+    rig.writeLog(1);
+    wholeLines(linesBefore + 3);
 }
 
 void EventLogTest::errorMessages_data()

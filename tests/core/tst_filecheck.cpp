@@ -1,6 +1,9 @@
 #include "MonitorRig.h"
 
+#include "platform/ErrorReport.h"
+
 #include <QDir>
+#include <QScopeGuard>
 #include <QTest>
 
 class FileCheckTest : public QObject
@@ -22,6 +25,8 @@ private Q_SLOTS:
     void eventNumberOutOfRange();
     void logFailureSkipsTheRestOfTheFiring_data();
     void logFailureSkipsTheRestOfTheFiring();
+    void dismissedErrorWaitsForItsStep_data();
+    void dismissedErrorWaitsForItsStep();
 };
 
 void FileCheckTest::decides_data()
@@ -207,6 +212,70 @@ void FileCheckTest::logFailureSkipsTheRestOfTheFiring()
     QCOMPARE(error, logIsFolder ? QString("File access denied") : QString());
     QCOMPARE(rig.view.beeps, logIsFolder ? 0 : 1);
     QCOMPARE(rig.view.shownSlots, logIsFolder ? QList<int>{} : QList<int>{0});
+}
+
+void FileCheckTest::dismissedErrorWaitsForItsStep_data()
+{
+    QTest::addColumn<bool>("inTheStamp");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("the stamp fails") << true << "List index out of bounds (9)";
+    QTest::newRow("the log write fails") << false << "File access denied";
+}
+
+// A step that fails at every period names itself in its error: once the user has dismissed the
+// box, the same text from that step stays away until the step has succeeded. The same failure of
+// another event, and the same text from anything else, are shown.
+void FileCheckTest::dismissedErrorWaitsForItsStep()
+{
+    QFETCH(bool, inTheStamp);
+    QFETCH(QString, message);
+    const QString text = errorReportText(message);
+    QStringList shown;
+    setErrorPresenter([&shown](const QString& report) { shown.append(report); });
+    const auto presenter = qScopeGuard([] { setErrorPresenter(nullptr); });
+
+    Rig rig;
+    rig.create({"a.txt"});
+    const auto setUp = [&](bool broken) {
+        for (const int slot : {0, 1}) {
+            rig.setEvent(slot, rig.path("a.txt"), "0");
+            EventRecord& record = rig.table.record(slot);
+            if (broken && inTheStamp) {
+                QStringList lines;
+                for (int line = 0; line < 9; ++line)
+                    lines.append(record.line(line));
+                fillRecord(record, lines);
+            }
+        }
+        rig.view.log = broken && !inTheStamp ? rig.dir.path() : rig.logPath();
+    };
+    // As the timer list does with what escapes a check.
+    const auto check = [&](int n) {
+        try {
+            rig.check(n);
+        } catch (const std::exception& error) {
+            reportError(error);
+        }
+    };
+
+    setUp(true);
+    check(1);
+    check(1);
+    QCOMPARE(shown, QStringList(2, text));
+    reportDismissed(text);
+    check(1);
+    QCOMPARE(shown.size(), 2);
+    check(2);
+    QCOMPARE(shown.size(), 3);
+    reportError(Error(message));
+    QCOMPARE(shown.size(), 4);
+
+    setUp(false);
+    check(1);
+    QVERIFY(rig.fired());
+    setUp(true);
+    check(1);
+    QCOMPARE(shown, QStringList(5, text));
 }
 
 QTEST_GUILESS_MAIN(FileCheckTest)

@@ -1,5 +1,7 @@
+#include "EventLines.h"
 #include "FakeClock.h"
 #include "FileSizeLimit.h"
+#include "SmallDisk.h"
 #include "TestFiles.h"
 #include "config/Settings.h"
 #include "platform/ErrorReport.h"
@@ -8,9 +10,12 @@
 #include "ui/ErrorBox.h"
 #include "ui/uSettings.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -40,6 +45,17 @@ private:
         for (int line = 0; line < form.lxEventList->count(); ++line)
             texts.append(form.lxEventList->item(line)->text());
         return texts;
+    }
+
+    // The error box on show with text, if any.
+    static QMessageBox* errorBox(const QString& text)
+    {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            if (box && box->isVisible() && box->text() == text)
+                return box;
+        }
+        return nullptr;
     }
 
     // Runs the event loop until the tool ends it; -1 when it does not end within ten seconds.
@@ -267,6 +283,69 @@ private Q_SLOTS:
         showErrorBox(QStringLiteral("Disk full."));
         QCOMPARE(boxes(), QStringList{"Disk full."});
         QApplication::activeModalWidget()->close();
+    }
+
+    // At period 0 a full disk fails the log write at every tick. Once the user has dismissed its
+    // box, the checks go on without one until a write has gone through; meanwhile the window
+    // takes clicks, and the error of a click gets its box every time.
+    void dismissedBoxStaysAwayUntilTheStepSucceeds()
+    {
+        SmallDisk disk;
+        if (!disk.mounted() || !QFile::exists(QStringLiteral("/dev/full")))
+            QSKIP("needs root, to mount a small file system, and /dev/full");
+        QVERIFY(QDir().mkdir(disk.path("config")));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk.path("config")));
+        const QString watched = m_dir->filePath("watched.txt");
+        QVERIFY(putFile(watched, "x"));
+        setErrorPresenter(showErrorBox);
+        const auto restore = qScopeGuard(
+            [this] { setErrorPresenter([this](const QString& text) { m_reports.append(text); }); });
+
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QString log = disk.path("events.log");
+        form.edLogName->setText(log);
+        EventRecord& record = form.eventTable().record(0);
+        fillRecord(record, EventLines{.name = QStringLiteral("Watch"),
+                                      .fileName = watched,
+                                      .period = QStringLiteral("0")});
+        // Period 0 rides on the ticks that an event of a positive period brings.
+        fillRecord(form.eventTable().record(1), EventLines{.name = QStringLiteral("Keeper"),
+                                                           .fileName = m_dir->filePath("never"),
+                                                           .period = QStringLiteral("60")});
+        QVERIFY(disk.fill());
+        form.setChecked(1, true);
+        form.setChecked(0, true);
+
+        const QString diskFull = QStringLiteral("Disk full.");
+        QTRY_VERIFY(errorBox(diskFull));
+        QTest::mouseClick(errorBox(diskFull)->button(QMessageBox::Ok), Qt::LeftButton);
+        QVERIFY(!errorBox(diskFull));
+        for (int check = 0; check < 3; ++check) {
+            // A check that begins from now on has ended: its write failed.
+            record.setLine(Field::LastCheck, QString());
+            QTRY_VERIFY(!record.line(Field::LastCheck).isEmpty());
+            QTRY_VERIFY(!form.timerList().isRunning(1));
+            QVERIFY(!errorBox(diskFull));
+        }
+
+        const QString refused = QStringLiteral("Unable to write to Quillstead.ini.");
+        for (int click = 0; click < 2; ++click) {
+            QTest::mouseClick(form.findChild<QAbstractButton*>(QStringLiteral("sbSave")),
+                              Qt::LeftButton);
+            QTRY_VERIFY(errorBox(refused));
+            QTest::mouseClick(errorBox(refused)->button(QMessageBox::Ok), Qt::LeftButton);
+            QVERIFY(!errorBox(refused));
+        }
+        QVERIFY(!errorBox(diskFull));
+
+        QVERIFY(disk.free());
+        QTRY_VERIFY(QFileInfo(log).size() > 0);
+        // The log's last page has room for many a line yet; a full device fails at once.
+        form.edLogName->setText(QStringLiteral("/dev/full"));
+        QTRY_VERIFY(errorBox(diskFull));
+        errorBox(diskFull)->accept();
     }
 };
 
