@@ -128,9 +128,9 @@ void TrayIcon::watchArea()
 
 void TrayIcon::showInArea()
 {
-    // Qt's icon without a D-Bus area falls back to X11's and, on another platform, only warns
-    // that it cannot watch for an area there.
-    if (m_hasArea || QGuiApplication::platformName() == u"xcb")
+    // Qt's icon without a D-Bus area falls back to X11's, which on Wayland only warns that it
+    // cannot watch for an area there.
+    if (m_hasArea || !QGuiApplication::platformName().startsWith(u"wayland"))
         show();
 }
 

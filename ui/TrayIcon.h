@@ -28,8 +28,8 @@ public:
     // runs changes nothing.
     void setAnimated(bool animated);
 
-    // Shows the icon where an area can take it, now or once one comes: on X11 any time; without
-    // X11 only a D-Bus area that was there at start.
+    // Shows the icon where an area can take it, now or once one comes: on Wayland only a D-Bus
+    // area that was there at start can.
     void showInArea();
 
     // Whether the desktop has a notification area for the icon now.
