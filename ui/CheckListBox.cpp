@@ -1,5 +1,7 @@
 #include "ui/CheckListBox.h"
 
+#include "ui/CheckEdgeDelegate.h"
+
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 
@@ -13,6 +15,7 @@ CheckListBox::CheckListBox(QWidget* parent)
     : QListWidget(parent)
 {
     setUniformItemSizes(true);
+    setItemDelegate(new CheckEdgeDelegate(this));
     // Clicks on the box and Space reach us through the model as itemChanged.
     connect(this, &QListWidget::itemChanged, this, &CheckListBox::onItemChanged);
 }

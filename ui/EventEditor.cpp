@@ -2,6 +2,7 @@
 
 #include "model/EventRecord.h"
 #include "platform/ErrorReport.h"
+#include "ui/Contrast.h"
 #include "ui/EditButton.h"
 #include "ui/FileDialog.h"
 #include "ui/FlatButton.h"
@@ -27,16 +28,7 @@ void setCaptionLook(QWidget* widget, bool bold, const QColor& colour)
     QFont font = widget->font();
     font.setBold(bold);
     widget->setFont(font);
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::ButtonText, colour);
-    widget->setPalette(palette);
-}
-
-void setTextColour(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    widget->setPalette(palette);
+    setDesignedColour(widget, QPalette::ButtonText, colour);
 }
 
 QString flag(bool checked)
@@ -310,10 +302,10 @@ Task<> EventEditor::pickOpenFile(QLineEdit* field)
 
 void EventEditor::RxLabel7MouseEnter(QLabel* label)
 {
-    setTextColour(label, HoverColour);
+    setDesignedColour(label, QPalette::WindowText, HoverColour);
 }
 
 void EventEditor::RxLabel7MouseLeave(QLabel* label)
 {
-    setTextColour(label, Qt::black);
+    setDesignedColour(label, QPalette::WindowText, Qt::black);
 }

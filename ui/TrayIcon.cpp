@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QPolygonF>
 #include <QStyleHints>
@@ -43,35 +44,66 @@ void paintDish(QPainter& painter, qreal size, bool lit)
     painter.scale(size / 32.0, size / 32.0);
 
     // The stand: a base, a pole and the mount that holds the dish.
+    QPainterPath base;
+    base.addPolygon(QPolygonF({{8, 32}, {24, 32}, {21, 28}, {11, 28}}));
+    QPainterPath pole;
+    pole.addRect(QRectF(15, 19, 2, 9));
+    QPainterPath mount;
+    mount.addPolygon(QPolygonF({{11, 17}, {15, 14}, {19, 19}, {14, 21}}));
+    const QPainterPath stand = base.united(pole).united(mount);
+    // The dish, its open side turned to the upper right, and the feed on its arm.
+    const QTransform turned = QTransform().translate(12, 13).rotate(-45);
+    QPainterPath dish;
+    dish.addEllipse(QRectF(-12, -6, 24, 12));
+    dish = turned.map(dish);
+    QPainterPath bowl;
+    bowl.addEllipse(QRectF(-8, -4, 16, 6));
+    bowl = turned.map(bowl);
+    QPainterPath arm(QPointF(12, 13));
+    arm.lineTo(QPointF(20, 6));
+    QPainterPath feed;
+    feed.addRect(QRectF(19, 4, 3, 3));
+    // The beam leaves the feed and ends short of the icon's edges, so that no panel cuts it.
+    const QPolygonF beam({{21, 6}, {25, 2.5}, {29.5, 2.5}, {29.5, 5}, {22, 8}});
+
+    // A white edge around the dish and its stand lets the black parts show on a dark panel and
+    // vanishes on a light one. A pixel wide at least, so that the smallest sizes keep it whole.
+    const qreal edge = qMax(1.0, 32.0 / size);
+    const auto edged = [&painter, edge](const QPainterPath& path, qreal penWidth) {
+        painter.setPen(
+            QPen(White, penWidth + 2 * edge, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(White);
+        painter.drawPath(path);
+    };
+    edged(stand, 0);
+    edged(dish, 1);
+    edged(arm, 1.5);
+    edged(feed, 0);
+
     painter.setPen(Qt::NoPen);
     painter.setBrush(Black);
-    painter.drawPolygon(QPolygonF({{8, 32}, {24, 32}, {21, 28}, {11, 28}}));
-    painter.drawRect(QRectF(15, 19, 2, 9));
-    painter.drawPolygon(QPolygonF({{11, 17}, {15, 14}, {19, 19}, {14, 21}}));
+    painter.drawPath(stand);
 
     if (lit) {
+        // Edged like the lit dish, so that it shows on a light panel too.
+        painter.setPen(QPen(Olive, 1));
         painter.setBrush(Yellow);
-        painter.drawPolygon(QPolygonF({{21, 6}, {24, 0}, {32, 0}, {32, 2}, {22, 8}}));
+        painter.drawPolygon(beam);
     }
 
-    // The dish, its open side turned to the upper right.
-    painter.save();
-    painter.translate(12, 13);
-    painter.rotate(-45);
     painter.setPen(QPen(lit ? Olive : Black, 1));
     painter.setBrush(lit ? Yellow : Silver);
-    painter.drawEllipse(QRectF(-12, -6, 24, 12));
+    painter.drawPath(dish);
     painter.setPen(Qt::NoPen);
     painter.setBrush(lit ? White : Grey);
-    painter.drawEllipse(QRectF(-8, -4, 16, 6));
-    painter.restore();
+    painter.drawPath(bowl);
 
-    // The feed on its arm.
     painter.setPen(QPen(Black, 1.5));
-    painter.drawLine(QPointF(12, 13), QPointF(20, 6));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(arm);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Black);
-    painter.drawRect(QRectF(19, 4, 3, 3));
+    painter.drawPath(feed);
     painter.restore();
 }
 

@@ -56,8 +56,9 @@ private:
     QElapsedTimer m_sinceClick;
 };
 
-// The dish antenna: grey on a black stand, or lit yellow with a yellow beam; 32 x 32 pixels in
-// the sixteen standard colours, with a 64 x 64 rendering for high-density screens.
+// The dish antenna: grey on a black stand, or lit yellow with a yellow beam, edged in white so
+// that it shows on a dark panel; 32 x 32 pixels in the sixteen standard colours, with a 64 x 64
+// rendering for high-density screens.
 QIcon dishIcon(bool lit);
 
 // The same picture at size x size pixels; the application icons of the desktop theme are made

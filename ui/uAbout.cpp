@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/VersionRecord.h"
+#include "ui/Contrast.h"
 #include "ui/DesignFont.h"
 #include "ui/FlatButton.h"
 #include "ui/HoverLabel.h"
@@ -49,9 +50,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     QFont linkFont = sbURL->font();
     linkFont.setUnderline(true);
     sbURL->setFont(linkFont);
-    QPalette linkPalette = sbURL->palette();
-    linkPalette.setColor(QPalette::ButtonText, Qt::blue);
-    sbURL->setPalette(linkPalette);
+    setDesignedColour(sbURL, QPalette::ButtonText, Qt::blue);
 
     sbOK = new FlatButton(tr("&OK"), QPixmap(), 0, this);
     sbOK->setObjectName(QStringLiteral("sbOK"));
@@ -90,14 +89,10 @@ void TAboutBox::showVersion(const VersionRecord& record)
 
 void TAboutBox::lbProductNameMouseEnter(QLabel* label)
 {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::blue);
-    label->setPalette(palette);
+    setDesignedColour(label, QPalette::WindowText, Qt::blue);
 }
 
 void TAboutBox::lbProductNameMouseLeave(QLabel* label)
 {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(palette);
+    setDesignedColour(label, QPalette::WindowText, Qt::black);
 }

@@ -1,3 +1,4 @@
+#include "ContrastRatio.h"
 #include "ui/TrayIcon.h"
 
 #include <QImage>
@@ -6,6 +7,9 @@
 #include <QTest>
 
 namespace {
+// The least contrast that lets a shape be made out (WCAG's for the parts of a user interface).
+constexpr double VisibleContrast = 3.0;
+
 // Whether two pixels are far apart: the renderer smooths edges, so edge pixels mix colours.
 bool farApart(QRgb a, QRgb b)
 {
@@ -13,50 +17,164 @@ bool farApart(QRgb a, QRgb b)
     return apart(qAlpha(a), qAlpha(b)) || apart(qRed(a), qRed(b)) || apart(qGreen(a), qGreen(b)) ||
            apart(qBlue(a), qBlue(b));
 }
+
+// The pixels of one picture that match no pixel at or next to their place in the other.
+int unmatched(const QImage& picture, const QImage& other)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            bool matched = false;
+            for (int dy = -1; dy <= 1 && !matched; ++dy)
+                for (int dx = -1; dx <= 1 && !matched; ++dx)
+                    matched = other.valid(x + dx, y + dy) &&
+                              !farApart(picture.pixel(x, y), other.pixel(x + dx, y + dy));
+            count += !matched;
+        }
+    }
+    return count;
+}
+
+QImage rendered(QSvgRenderer& renderer, int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter, QRectF(0, 0, size, size));
+    painter.end();
+    return image;
+}
+
+// What a picture with transparent parts looks like on a panel of one colour.
+QImage onPanel(const QImage& picture, QColor panel)
+{
+    QImage shown(picture.size(), QImage::Format_ARGB32);
+    shown.fill(panel);
+    QPainter painter(&shown);
+    painter.drawImage(0, 0, picture);
+    painter.end();
+    return shown;
+}
 } // namespace
 
-// The desktop theme's scalable icon is the tray's drawing: rendered at the sizes of the theme's
-// pictures it gives those pictures, but for the edges of its shapes.
+// The dish as the tray and the desktop theme show it: the same drawing at every size, seen on
+// dark and light panels alike, the beam of the lit picture whole.
 class IconsTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void scalableIconIsTheSameDrawing_data();
-    void scalableIconIsTheSameDrawing();
+    void installedIconsAreOneDrawing_data();
+    void installedIconsAreOneDrawing();
+    void dishShowsOnDarkAndLightPanels_data();
+    void dishShowsOnDarkAndLightPanels();
+    void beamStaysInside_data();
+    void beamStaysInside();
 };
 
-void IconsTest::scalableIconIsTheSameDrawing_data()
+void IconsTest::installedIconsAreOneDrawing_data()
 {
     QTest::addColumn<int>("size");
-    for (const int size : {16, 32, 64, 256})
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
         QTest::addRow("%d", size) << size;
 }
 
-void IconsTest::scalableIconIsTheSameDrawing()
+// The theme's pictures are the tray's drawing, and the scalable icon rendered at their sizes
+// gives them again but for the edges of its shapes: the renderer smooths them, and below 32
+// pixels the pictures widen the light edge to a whole pixel. There a pixel may match one next
+// to it.
+void IconsTest::installedIconsAreOneDrawing()
 {
     QFETCH(int, size);
-    QSvgRenderer renderer(QStringLiteral(SCALABLE_ICON));
+    const QImage png = QImage(QStringLiteral(ICON_FOLDER "/%1x%1/apps/quillstead.png").arg(size))
+                           .convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(png.size(), QSize(size, size));
+    QVERIFY(png == dishImage(size, false));
+
+    QSvgRenderer renderer(QStringLiteral(ICON_FOLDER "/scalable/apps/quillstead.svg"));
     QVERIFY(renderer.isValid());
     QCOMPARE(renderer.viewBoxF(), QRectF(0, 0, 32, 32));
-    QImage svg(size, size, QImage::Format_ARGB32);
-    svg.fill(Qt::transparent);
-    QPainter painter(&svg);
-    renderer.render(&painter, QRectF(0, 0, size, size));
-    painter.end();
+    // Premultiplied, so that the colour of a pixel nothing covers does not count.
+    const QImage svg =
+        rendered(renderer, size).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage drawing = png.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 
-    const QImage png = dishImage(size, false);
-    int differing = 0;
     int drawn = 0;
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            differing += farApart(svg.pixel(x, y), png.pixel(x, y));
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
             drawn += qAlpha(png.pixel(x, y)) != 0;
-        }
-    }
     QVERIFY(drawn > size * size / 5);
+    const int differing = unmatched(svg, drawing) + unmatched(drawing, svg);
     QVERIFY2(differing <= drawn / 20,
              qPrintable(QStringLiteral("%1 of %2 pixels differ").arg(differing).arg(drawn)));
+}
+
+void IconsTest::dishShowsOnDarkAndLightPanels_data()
+{
+    QTest::addColumn<bool>("lit");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QColor>("panel");
+    for (const bool lit : {false, true})
+        for (const int size : {16, 22, 24, 32, 48, 256})
+            for (const QColor& panel : {QColor(Qt::black), QColor(Qt::white)})
+                QTest::addRow("%s %d on %s", lit ? "lit" : "idle", size,
+                              panel == Qt::black ? "black" : "white")
+                    << lit << size << panel;
+}
+
+// On either panel the stand can be made out: it is black, with a light edge for a dark panel.
+void IconsTest::dishShowsOnDarkAndLightPanels()
+{
+    QFETCH(bool, lit);
+    QFETCH(int, size);
+    QFETCH(QColor, panel);
+    const QImage picture = dishImage(size, lit);
+    const QImage shown = onPanel(picture, panel);
+    // The base and the pole below the dish, on the 32-unit grid of the drawing.
+    const qreal unit = size / 32.0;
+    const QRect stand = QRectF(8 * unit, 22 * unit, 16 * unit, 10 * unit).toAlignedRect();
+    int opaque = 0;
+    int visible = 0;
+    for (int y = stand.top(); y <= stand.bottom(); ++y) {
+        for (int x = stand.left(); x <= stand.right(); ++x) {
+            opaque += qAlpha(picture.pixel(x, y)) != 0;
+            visible += contrastRatio(shown.pixel(x, y), panel.rgb()) >= VisibleContrast;
+        }
+    }
+    QVERIFY(opaque > 0);
+    QVERIFY2(visible >= opaque / 4,
+             qPrintable(QStringLiteral("%1 of the stand's %2 pixels stand out from the panel")
+                            .arg(visible)
+                            .arg(opaque)));
+}
+
+void IconsTest::beamStaysInside_data()
+{
+    QTest::addColumn<int>("size");
+    for (const int size : {16, 22, 24, 32, 48, 64, 256})
+        QTest::addRow("%d", size) << size;
+}
+
+// The beam, what the lit picture adds, keeps a margin of a pixel and at least a unit of the
+// drawing from every edge.
+void IconsTest::beamStaysInside()
+{
+    QFETCH(int, size);
+    const QImage idle = dishImage(size, false);
+    const QImage lit = dishImage(size, true);
+    const int margin = qMax(1, size / 32);
+    const QRect inside(margin, margin, size - 2 * margin, size - 2 * margin);
+    int beam = 0;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            if (qAlpha(lit.pixel(x, y)) == 0 || qAlpha(idle.pixel(x, y)) != 0)
+                continue;
+            ++beam;
+            QVERIFY2(inside.contains(x, y),
+                     qPrintable(QStringLiteral("beam pixel at %1,%2").arg(x).arg(y)));
+        }
+    }
+    QVERIFY(beam >= size * size / 64);
 }
 
 QTEST_MAIN(IconsTest)

@@ -1,0 +1,27 @@
+#include "ui/CheckEdgeDelegate.h"
+
+#include "ui/Contrast.h"
+
+#include <QApplication>
+#include <QPainter>
+
+void CheckEdgeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const
+{
+    QStyledItemDelegate::paint(painter, option, index);
+    QStyleOptionViewItem line = option;
+    initStyleOption(&line, index);
+    if (!(line.features & QStyleOptionViewItem::HasCheckIndicator))
+        return;
+    const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    const QRect box =
+        style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &line, option.widget);
+    const QPalette& palette = option.palette;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setPen(standingOut(palette.color(QPalette::Mid), palette.color(QPalette::Base),
+                                palette.color(QPalette::Text), PartContrast));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(box.adjusted(0, 0, -1, -1));
+    painter->restore();
+}
