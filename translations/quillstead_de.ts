@@ -334,5 +334,9 @@
         <source>Event log</source>
         <translation>Ereignisprotokoll</translation>
     </message>
+    <message>
+        <source>Toolbar</source>
+        <translation>Werkzeugleiste</translation>
+    </message>
 </context>
 </TS>

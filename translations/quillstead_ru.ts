@@ -334,5 +334,9 @@
         <source>Event log</source>
         <translation>Журнал событий</translation>
     </message>
+    <message>
+        <source>Toolbar</source>
+        <translation>Панель инструментов</translation>
+    </message>
 </context>
 </TS>

@@ -1,19 +1,22 @@
 #include "ui/CheckListBox.h"
 
 #include "ui/CheckEdgeDelegate.h"
+#include "ui/CheckListAccessible.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 
 namespace {
-// The mark last reported for a line. itemChanged also comes for text and flag changes and may
-// come for an unchanged mark; comparing with this keeps each report to one real change.
-constexpr int ReportedMarkRole = Qt::UserRole + 1;
+// The mark last seen for a line. itemChanged also comes for text and flag changes and may come
+// for an unchanged mark; comparing with this keeps each report to one real change.
+constexpr int SeenMarkRole = Qt::UserRole + 1;
 } // namespace
 
 CheckListBox::CheckListBox(QWidget* parent)
     : QListWidget(parent)
 {
+    makeAccessible(this);
     setUniformItemSizes(true);
     setItemDelegate(new CheckEdgeDelegate(this));
     // Clicks on the box and Space reach us through the model as itemChanged.
@@ -25,7 +28,7 @@ void CheckListBox::addLine(const QString& text)
     auto* line = new QListWidgetItem(text);
     line->setFlags((line->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsUserTristate);
     line->setCheckState(Qt::Unchecked);
-    line->setData(ReportedMarkRole, false);
+    line->setData(SeenMarkRole, false);
     line->setSizeHint(QSize(0, LineHeight));
     addItem(line);
     nameForScreenReaders(line);
@@ -43,7 +46,6 @@ void CheckListBox::setLineText(int index, const QString& text)
     const QScopedValueRollback silent(m_silent, true);
     QListWidgetItem* line = item(index);
     line->setCheckState(Qt::Unchecked);
-    line->setData(ReportedMarkRole, false);
     line->setText(text);
     nameForScreenReaders(line);
 }
@@ -60,20 +62,24 @@ bool CheckListBox::setChecked(int index, bool checked)
     const QScopedValueRollback silent(m_silent, true);
     QListWidgetItem* line = item(index);
     line->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
-    line->setData(ReportedMarkRole, checked);
     return true;
 }
 
 void CheckListBox::onItemChanged(QListWidgetItem* line)
 {
-    if (m_silent)
-        return;
     const bool checked = line->checkState() == Qt::Checked;
-    if (line->data(ReportedMarkRole).toBool() == checked)
+    if (line->data(SeenMarkRole).toBool() == checked)
         return;
     // Recorded before the report, so a reaction that changes the mark back is reported too.
-    line->setData(ReportedMarkRole, checked);
-    Q_EMIT stateChange(row(line));
+    line->setData(SeenMarkRole, checked);
+    // Screen readers hear of every change, the code's too, and before any reaction to it.
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    event.setChild(row(line));
+    QAccessible::updateAccessibility(&event);
+    if (!m_silent)
+        Q_EMIT stateChange(row(line));
 }
 
 void CheckListBox::setAllChecked(bool checked)
@@ -82,6 +88,23 @@ void CheckListBox::setAllChecked(bool checked)
         if (setChecked(index, checked))
             Q_EMIT stateChange(index);
     }
+}
+
+void CheckListBox::focusInEvent(QFocusEvent* event)
+{
+    QListWidget::focusInEvent(event);
+    // Qt tells of the list's focus after this handler has run; the line that holds it is told of
+    // next, so that it is the last word.
+    QMetaObject::invokeMethod(this, &CheckListBox::tellFocusedLine, Qt::QueuedConnection);
+}
+
+void CheckListBox::tellFocusedLine()
+{
+    if (!hasFocus() || !currentItem())
+        return;
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(currentRow());
+    QAccessible::updateAccessibility(&event);
 }
 
 void CheckListBox::keyPressEvent(QKeyEvent* event)

@@ -7,7 +7,8 @@
 // through stateChange. A change by code is not reported: setChecked says whether the mark
 // changed, and the caller runs the reaction itself, so that its errors reach that caller.
 // Setting a line's text removes its mark silently. Shift+F10, like the Menu key, asks for the
-// context menu of the current line.
+// context menu of the current line. Screen readers are told of every change of a mark and of
+// the line that holds the focus.
 class CheckListBox : public QListWidget
 {
     Q_OBJECT
@@ -27,11 +28,13 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void onItemChanged(QListWidgetItem* item);
     void setAllChecked(bool checked);
     void nameForScreenReaders(QListWidgetItem* line);
+    void tellFocusedLine();
 
     bool m_silent = false;
 };

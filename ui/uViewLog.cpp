@@ -195,6 +195,7 @@ TfrmViewLog::TfrmViewLog(QWidget* parent)
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAccessibleName(tr("Toolbar"));
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setFixedHeight(29);
     sbExit = new FlatButton(tr("E&xit"), QPixmap(), 0, Panel1);

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Prints the accessibility tree of the running application named in the first argument, one
-object a line: the path of roles and names from the application down, then its role, its name
-and the names of the objects it is labelled by. Waits up to the seconds given second (default 10)
-for the application to appear on the bus."""
+object a line: the path of roles and names from the application down, then its role, its name,
+the names of the objects it is labelled by and its states. Waits up to the seconds given second
+(default 10) for the application to appear on the bus."""
 import sys
 import time
 
@@ -15,8 +15,9 @@ def walk(node, path, out):
     for relation in node.getRelationSet():
         if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
             labels += [relation.getTarget(i).name for i in range(relation.getNTargets())]
+    states = [pyatspi.stateToString(state) for state in node.getState().getStates()]
     here = path + [f"{role}:{name}"]
-    out.append(" > ".join(here) + "\t" + role + "\t" + name + "\t" + ",".join(labels))
+    out.append("\t".join([" > ".join(here), role, name, ",".join(labels), ",".join(states)]))
     for i in range(node.childCount):
         child = node.getChildAtIndex(i)
         if child is not None:

@@ -126,6 +126,48 @@ accessible_has() {
         END { exit !found }' "$WORK/tree.txt"
 }
 
+# The objects of the tool's accessibility tree that say they have the focus, as role:name, one a
+# line.
+focused_objects() {
+    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/atspi_tree.py" quillstead 5 >"$WORK/tree.txt" 2>/dev/null ||
+        return 1
+    awk -F '\t' '("," $5 ",") ~ /,focused,/ { print $2 ":" $3 }' "$WORK/tree.txt"
+}
+
+# The states of the tool's first object of role $1 named $2, separated by commas.
+accessible_states() {
+    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/atspi_tree.py" quillstead 5 >"$WORK/tree.txt" 2>/dev/null ||
+        return 1
+    awk -F '\t' -v role="$1" -v name="$2" '$2 == role && $3 == name { print $5; exit }' "$WORK/tree.txt"
+}
+
+# Whether exactly one object, $1 (role:name), has the focus.
+focus_is() {
+    [ "$(focused_objects)" = "$1" ]
+}
+
+# Starts a listener on the accessibility bus that writes the state changes and focus events
+# stories wait for into $WORK/heard.log (atspi_events.py says how).
+start_listening() {
+    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/atspi_events.py" >"$WORK/heard.log" 2>&1 &
+    pids+=($!)
+    wait_until 10 file_has '^ready$' "$WORK/heard.log" ||
+        fail "the accessibility listener did not start: $(cat "$WORK/heard.log")"
+}
+
+# How many lines the listener has written so far: where to look from for what comes next.
+heard_so_far() {
+    wc -l <"$WORK/heard.log"
+}
+
+# The number of the first line after line $1 of the listener's log that tells the event $2 of the
+# object $3 (role:name) with the detail $4; fails when there is none.
+heard_line() {
+    awk -F '\t' -v from="$1" -v type="$2" -v object="$3" -v detail="$4" '
+        NR > from && $1 == type && $2 ":" $3 == object && $4 == detail { print NR; found = 1; exit }
+        END { exit !found }' "$WORK/heard.log"
+}
+
 # Starts an XEmbed tray host; sets TRAY_HOST_PID.
 start_tray_host() {
     trayer --edge top --align right --widthtype pixel --width 200 --height 28 \

@@ -2,14 +2,17 @@
 # Screen readers and the keyboard: through the real accessibility bus every window shows its
 # controls with names and roles, fields are labelled by their captions, and every window is
 # reached and left with keys only: the menu bar's letters, Shift+F10 and the Menu key for the
-# event list's menu, the Alt letters of the flat buttons.
+# event list's menu, the Alt letters of the flat buttons. Screen readers are told when Space
+# flips a line's mark and where the focus goes, and one object has the focus at a time.
 source "$(dirname "$0")/lib.sh"
 
 printf 'one line\n' >"$WORK/events.log"
-write_settings "$WORK/events.log" </dev/null
+# An event that can be armed, watching for a file that never comes.
+printf '0|Orders|0|%s|0||5|0|1|\n' "$WORK/in/orders.csv" | write_settings "$WORK/events.log"
 
 start_xvfb
 start_accessibility
+start_listening
 start_app
 wait_for_main_window >/dev/null
 
@@ -17,7 +20,8 @@ expect() {
     wait_until 10 accessible_has "$@" || fail "no $1 '$2'${3:+ labelled by '$3'}${4:+ in '$4'}"
 }
 expect list "Event list" "" Quillstead
-expect "list item" "Empty slot 1" "" Quillstead
+expect "list item" "Orders" "" Quillstead
+expect "list item" "Empty slot 2" "" Quillstead
 expect "list item" "Empty slot 10" "" Quillstead
 expect text "Event name" "Event name" Quillstead
 expect text "Filename" "Filename" Quillstead
@@ -32,9 +36,57 @@ expect "push button" "Save" "" Quillstead
 expect "push button" "Select file" "" Quillstead
 expect "menu item" "Stop play" "" Quillstead
 
-# The event list has the focus at start. Shift+F10 and the Menu key open its menu at the current
-# line (the first, then the fourth); Escape closes it.
+# The event list has the focus at start, and its current line holds it.
 xdotool windowfocus --sync "$MAIN_WINDOW"
+wait_until 10 focus_is "list item:Orders" || fail "the focus is on '$(focused_objects)', not on line 'Orders' alone"
+
+# Space arms the event and disarms it again; each flip is told as the line's checked state.
+for detail in 1 0; do
+    from=$(heard_so_far)
+    xdotool key --clearmodifiers space
+    wait_until 5 heard_line "$from" object:state-changed:checked "list item:Orders" "$detail" ||
+        fail "Space did not tell 'Orders' checked=$detail"
+    states=,$(accessible_states "list item" Orders),
+    [[ $states == *,checked,* ]] && checked=1 || checked=0
+    [ "$checked" = "$detail" ] || fail "after Space 'Orders' reads as $states"
+done
+
+# An empty slot refuses the mark: the flip and the flip back are told, in that order.
+xdotool key --clearmodifiers Down
+wait_until 5 focus_is "list item:Empty slot 2" || fail "Down left the focus on '$(focused_objects)'"
+from=$(heard_so_far)
+xdotool key --clearmodifiers space
+wait_until 5 heard_line "$from" object:state-changed:checked "list item:Empty slot 2" 0 ||
+    fail "the refused mark of 'Empty slot 2' was not told"
+on=$(heard_line "$from" object:state-changed:checked "list item:Empty slot 2" 1) ||
+    fail "Space did not tell 'Empty slot 2' checked"
+heard_line "$on" object:state-changed:checked "list item:Empty slot 2" 0 >/dev/null ||
+    fail "the refusal of 'Empty slot 2' was told before its flip"
+
+# Tab leaves the list: the line loses the focus, the event name field gains it, and the line no
+# longer claims it; Shift+Tab brings the focus back to the line.
+from=$(heard_so_far)
+xdotool key --clearmodifiers Tab
+wait_until 5 heard_line "$from" focus: "text:Event name" 0 || fail "Tab did not tell the focus on 'Event name'"
+heard_line "$from" object:state-changed:focused "list item:Empty slot 2" 0 >/dev/null ||
+    fail "Tab did not tell that 'Empty slot 2' lost the focus"
+wait_until 5 focus_is "text:Event name" || fail "after Tab the focus is on '$(focused_objects)'"
+from=$(heard_so_far)
+xdotool key --clearmodifiers shift+Tab
+wait_until 5 heard_line "$from" focus: "list item:Empty slot 2" 0 ||
+    fail "Shift+Tab did not tell the focus on 'Empty slot 2'"
+wait_until 5 focus_is "list item:Empty slot 2" || fail "after Shift+Tab the focus is on '$(focused_objects)'"
+xdotool key --clearmodifiers Up
+wait_until 5 heard_line "$from" focus: "list item:Orders" 0 || fail "Up did not tell the focus on 'Orders'"
+wait_until 5 focus_is "list item:Orders" || fail "Up left the focus on '$(focused_objects)'"
+# The line had the last word when the focus came back: nothing was told to have the focus
+# between it and the next line.
+told=$(awk -F '\t' -v from="$from" 'NR > from && $1 == "focus:" { print $2 ":" $3 }' "$WORK/heard.log")
+[ "$(tail -n 2 <<<"$told")" = $'list item:Empty slot 2\nlist item:Orders' ] ||
+    fail "the focus was told in the order: $(tr '\n' ',' <<<"$told")"
+
+# Shift+F10 and the Menu key open the list's menu at the current line (the first, then the
+# fourth); Escape closes it.
 window_geometry "$MAIN_WINDOW"
 main_x=$X main_y=$Y
 for step in "shift+F10 0" "Menu 3"; do
@@ -58,6 +110,7 @@ xdotool key --clearmodifiers alt+f
 wait_until 5 has_popup_menu || fail "Alt+F did not open the File menu"
 xdotool key o
 viewer=$(wait_for_window "Quillstead event log")
+expect frame "Toolbar" "" "Quillstead event log"
 expect list "Event log" "" "Quillstead event log"
 expect "list item" "one line" "" "Quillstead event log"
 expect "push button" "Exit" "" "Quillstead event log"

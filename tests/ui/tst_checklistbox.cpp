@@ -1,10 +1,13 @@
 #include "ui/CheckListBox.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 constexpr int LineCount = 4;
@@ -27,6 +30,28 @@ QPoint checkBoxCentre(CheckListBox& list, int index)
     return list.style()
         ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &list)
         .center();
+}
+
+// The lines whose marks a screen reader reads as checked.
+QList<int> checkedLinesAsRead(CheckListBox& list)
+{
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&list);
+    QList<int> lines;
+    for (int index = 0; index < read->childCount(); ++index)
+        if (read->child(index)->state().checked)
+            lines.append(index);
+    return lines;
+}
+
+// The names of the objects, from this one down, that say they have the focus.
+QStringList focusedObjects(QAccessibleInterface* object)
+{
+    QStringList focused;
+    if (object->state().focused)
+        focused.append(object->text(QAccessible::Name));
+    for (int index = 0; index < object->childCount(); ++index)
+        focused += focusedObjects(object->child(index));
+    return focused;
 }
 } // namespace
 
@@ -70,6 +95,9 @@ private Q_SLOTS:
             {"Space", {2}, {2}, none},
             {"+", {1}, {0, 2, 3}, {0, 1, 2, 3}},
             {"-", {0, 3}, {0, 3}, none},
+            // A screen reader's way to flip a mark: the user's change, as a click is.
+            {"Toggle action on line 1", none, {1}, {1}},
+            {"Toggle action on line 1", {1}, {1}, none},
         };
         for (const auto& r : rows) {
             QStringList before;
@@ -104,11 +132,17 @@ private Q_SLOTS:
             QTest::keyClick(m_list.get(), Qt::Key_Plus);
         else if (gesture == QLatin1String("-"))
             QTest::keyClick(m_list.get(), Qt::Key_Minus);
+        else if (gesture == QLatin1String("Toggle action on line 1"))
+            QAccessible::queryAccessibleInterface(m_list.get())
+                ->child(1)
+                ->actionInterface()
+                ->doAction(QAccessibleActionInterface::toggleAction());
         else
             QFAIL("unknown gesture");
 
         QCOMPARE(m_reports, reports);
         QCOMPARE(checkedLines(*m_list), checkedAfter);
+        QCOMPARE(checkedLinesAsRead(*m_list), checkedAfter);
     }
 
     // Code that changes a mark runs the reaction itself: the list only says whether it changed.
@@ -174,6 +208,40 @@ private Q_SLOTS:
         m_list->setLineText(1, QStringLiteral("named"));
         QVERIFY(!m_list->item(1)->data(Qt::AccessibleTextRole).isValid());
         QCOMPARE(m_list->item(0)->data(Qt::AccessibleTextRole), QVariant());
+    }
+
+    // The current line holds the focus while the list has it, and the list then leaves it to
+    // that line; once the focus is elsewhere no line claims it.
+    void onlyTheFocusedLineHoldsTheFocus()
+    {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* list = new CheckListBox;
+        list->setAccessibleName(QStringLiteral("list"));
+        list->addLine(QStringLiteral("first"));
+        list->addLine(QString());
+        auto* field = new QLineEdit;
+        field->setAccessibleName(QStringLiteral("field"));
+        layout->addWidget(list);
+        layout->addWidget(field);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(&window);
+        list->setCurrentRow(1);
+        field->setFocus();
+        QCOMPARE(focusedObjects(tree), QStringList{"field"});
+
+        list->setFocus(Qt::TabFocusReason);
+        QCOMPARE(focusedObjects(tree), QStringList{"Empty slot 2"});
+        QCOMPARE(QAccessible::queryAccessibleInterface(list)->focusChild()->text(QAccessible::Name),
+                 QStringLiteral("Empty slot 2"));
+        QTest::keyClick(list, Qt::Key_Up);
+        QCOMPARE(focusedObjects(tree), QStringList{"first"});
+
+        field->setFocus(Qt::TabFocusReason);
+        QCOMPARE(focusedObjects(tree), QStringList{"field"});
+        QCOMPARE(QAccessible::queryAccessibleInterface(list)->focusChild(), nullptr);
     }
 
     void keysAskForTheContextMenu_data()
