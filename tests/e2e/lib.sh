@@ -49,8 +49,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The story's own standard error, kept for fail: a check that wait_until runs has its output
+# thrown away.
+exec 9>&2
 fail() {
-    echo "FAIL: $*" >&2
+    echo "FAIL: $*" >&9
     exit 1
 }
 
@@ -213,10 +216,27 @@ wait_for_window() {
 # Waits for the main window; sets MAIN_WINDOW, the window click_control clicks by default.
 wait_for_main_window() {
     # Not through $(wait_for_window ...): a failure inside it would be lost, and with it the
-    # caller's, which is often itself X=$(wait_for_main_window).
-    wait_until "${1:-20}" has_window Quillstead || fail "window 'Quillstead' did not appear"
-    MAIN_WINDOW=$(window_id Quillstead)
+    # caller's, which is often itself X=$(wait_for_main_window). The id is taken by the check
+    # that found the window: one looked up after it may be gone, hidden at once by Autotray.
+    wait_until "${1:-20}" main_window_shown || fail "window 'Quillstead' did not appear"
     echo "$MAIN_WINDOW"
+}
+main_window_shown() {
+    MAIN_WINDOW=$(window_id Quillstead)
+    [ -n "$MAIN_WINDOW" ]
+}
+
+# The main window's id, shown or hidden: of the windows titled Quillstead, the one typed normal
+# (the About box is a dialog, Qt's own helper windows have no type).
+main_window_id() {
+    local w
+    for w in $(xdotool search --name '^Quillstead$' 2>/dev/null); do
+        if xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_NET_WM_WINDOW_TYPE_NORMAL'; then
+            echo "$w"
+            return 0
+        fi
+    done
+    return 1
 }
 
 # Waits up to $2 seconds (default 10) until the file $1 has stayed the same for a second: the
@@ -240,6 +260,8 @@ wait_for_exit() {
 # Whether the window $1 is mapped (shown) on the screen.
 is_mapped() {
     local info
+    # Without an id xwininfo would wait for a click on the window to describe.
+    [ -n "$1" ] || fail "is_mapped: no window id"
     info=$(xwininfo -id "$1" 2>/dev/null) || return 1
     grep -q 'Map State: IsViewable' <<<"$info"
 }

@@ -60,7 +60,9 @@ start_tray_host
 write_settings "$WORK/events.log" 1 </dev/null
 start_app
 wait_for_tray_icon >/dev/null
-MAIN=$(wait_for_main_window)
+# Autotray may have hidden the main window before the story first looks.
+wait_until 20 main_window_id || fail "no main window"
+MAIN=$(main_window_id)
 wait_until 10 not is_mapped "$MAIN" || fail "Autotray did not hide the main window"
 
 tray_menu Down Down Down Return
@@ -101,6 +103,7 @@ MAIN=$(wait_for_main_window)
 menu_bar "$MAIN" Right Right Return
 wait_until 5 windows_titled exactly 2 Quillstead || fail "the About box did not open"
 about=$(xdotool search --onlyvisible --name '^Quillstead$' | grep -vx "$MAIN" | sed -n 1p)
+[ -n "$about" ] || fail "the About box went before the story found it"
 check_window "$about" "the About box" DIALOG +CLOSE -MINIMIZE -MAXIMIZE
 click_control sbOK 1 "$about"
 wait_until 5 not is_mapped "$about" || fail "OK did not close the About box"
