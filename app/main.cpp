@@ -5,7 +5,9 @@
 #include "platform/LocaleTexts.h"
 #include "platform/ProfileFile.h"
 #include "platform/SingleInstance.h"
+#include "ui/DesignFont.h"
 #include "ui/ErrorBox.h"
+#include "ui/MnemonicStyle.h"
 #include "ui/Translations.h"
 #include "ui/TrayIcon.h"
 #include "ui/WindowActivation.h"
@@ -19,6 +21,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -136,10 +139,11 @@ int main(int argc, char* argv[])
     const bool noSharedImages = !qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM");
     if (noSharedImages)
         qputenv("QT_XCB_NO_MITSHM", "1");
-    QApplication application(count, args.data());
+    const std::unique_ptr<QApplication> application = startApplication(count, args.data());
     if (noSharedImages)
         qunsetenv("QT_XCB_NO_MITSHM");
-    installTranslators(application, messageLanguages(QProcessEnvironment::systemEnvironment()));
+    QApplication::setStyle(new MnemonicStyle);
+    installTranslators(*application, messageLanguages(QProcessEnvironment::systemEnvironment()));
     // A launcher's Wayland token is for this start's window; on X11 nothing takes it, and the
     // commands the tool starts must not inherit it. (Qt's X11 platform removes the startup id.)
     if (!QGuiApplication::platformName().startsWith(u"wayland"))

@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOption>
 #include <qdrawutil.h>
 
 FlatButton::FlatButton(const QString& text, const QPixmap& picture, int spacing, QWidget* parent)
@@ -47,7 +48,11 @@ void FlatButton::paintEvent(QPaintEvent*)
     x += m_picture.width() + m_spacing;
     const QRect textRect(x, (height() - caption.height()) / 2 + shift, caption.width(),
                          caption.height());
-    style()->drawItemText(&painter, textRect,
-                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, palette(),
-                          isEnabled(), text(), QPalette::ButtonText);
+    QStyleOption option;
+    option.initFrom(this);
+    const int mnemonic = style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this)
+                             ? Qt::TextShowMnemonic
+                             : Qt::TextHideMnemonic;
+    style()->drawItemText(&painter, textRect, Qt::AlignLeft | Qt::AlignVCenter | mnemonic,
+                          palette(), isEnabled(), text(), QPalette::ButtonText);
 }

@@ -1,5 +1,6 @@
 #include "ui/FlatMenuStyle.h"
 
+#include <QApplication>
 #include <QStyleOptionMenuItem>
 #include <qdrawutil.h>
 
@@ -18,4 +19,12 @@ void FlatMenuStyle::drawControl(ControlElement element, const QStyleOption* opti
     plain.state &= ~(State_Selected | State_Sunken);
     QProxyStyle::drawControl(element, &plain, painter, widget);
     qDrawShadePanel(painter, item->rect, item->palette, true, 1);
+}
+
+int FlatMenuStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                             QStyleHintReturn* returnData) const
+{
+    if (hint == SH_UnderlineShortcut)
+        return QApplication::style()->styleHint(hint, option, widget, returnData);
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
 }

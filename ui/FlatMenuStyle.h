@@ -3,7 +3,7 @@
 #include <QProxyStyle>
 
 // Menus and menu bars drawn flat: the highlighted item looks like a lowered button instead of
-// a coloured bar.
+// a coloured bar. Their mnemonic underlines come and go as the application's style has them.
 class FlatMenuStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -11,4 +11,7 @@ class FlatMenuStyle : public QProxyStyle
 public:
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget = nullptr) const override;
+    int styleHint(StyleHint hint, const QStyleOption* option = nullptr,
+                  const QWidget* widget = nullptr,
+                  QStyleHintReturn* returnData = nullptr) const override;
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main window on a real X server: its size and place, no maximise button, a label that
-# turns blue under the pointer, and a screenshot that shows the window with its pictures.
-# SCREENSHOT=file.png keeps the screenshot.
+# turns blue under the pointer, a screenshot that shows the window with its pictures, captions
+# underlined only while Alt is held, and all of it larger for a larger desktop font.
+# SCREENSHOT=file.png keeps the screenshot, LARGE_SCREENSHOT=file.png the larger one.
 source "$(dirname "$0")/lib.sh"
 
 start_xvfb
@@ -62,4 +63,44 @@ colours=$(convert "$WORK/window.png" -format %k info:)
 for colour in '#004080' '#C00000' '#C0A000'; do
     has_colour "$WORK/window.png" "$colour" || fail "no picture in $colour on the window"
 done
-echo "main window: $geometry"
+# "Event &name" at 8,16 in the editor panel: plain, its n underlined while Alt is held, plain
+# again once Alt is let go.
+label="70x13+240+39"
+shoot "$WORK/plain.png" "$label"
+underlined() {
+    shoot "$WORK/alt.png" "$label" &&
+        ! compare -metric AE "$WORK/plain.png" "$WORK/alt.png" null: 2>/dev/null
+}
+plain_again() {
+    shoot "$WORK/after.png" "$label" && compare -metric AE "$WORK/plain.png" "$WORK/after.png" null: 2>/dev/null
+}
+xdotool windowfocus --sync "$id" keydown alt
+wait_until 10 underlined || fail "no underline while Alt is held"
+# The pixels that changed: one line, under one letter about 6 pixels wide.
+read -r line_w line_h < <(compare "$WORK/plain.png" "$WORK/alt.png" -compose src -highlight-color black \
+    -lowlight-color white miff:- 2>/dev/null | convert - -trim -format '%w %h\n' info:)
+((line_h <= 2 && line_w >= 5 && line_w <= 7)) || fail "Alt changed a ${line_w}x$line_h area, not an underline"
+xdotool keyup alt
+wait_until 10 plain_again || fail "the underline stayed after Alt was let go"
+
+# A desktop that asks for a 12-point general font (Plasma's settings, read by Qt's own theme for
+# them): everything is 1.2 times the design, still centred as designed.
+xdotool key --clearmodifiers ctrl+q
+wait_for_exit 20
+mkdir -p "$WORK/desktop"
+printf '[General]\nfont=DejaVu Sans,12,-1,5,50,0,0,0,0,0\n' >"$WORK/desktop/kdeglobals"
+XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5 XDG_CONFIG_DIRS=$WORK/desktop start_app
+large=$(wait_for_window Quillstead)
+large_geometry=$(xdotool getwindowgeometry "$large")
+grep -q "Geometry: 636x366" <<<"$large_geometry" || fail "window size at 12 points: $large_geometry"
+# Qt works in the screen's size divided by 1.2 and shows the result 1.2 times as large.
+read -r left top < <(awk -v w="$screen_w" -v h="$screen_h" 'function round(x) { return int(x + 0.5) }
+    BEGIN { lw = round(w / 1.2); lh = round(h / 1.2)
+            print round((int((lw - 1) / 2) - 269) * 1.2), round((int((lh - 1) / 2) - 166) * 1.2) }')
+grep -q "Position: $left,$top " <<<"$large_geometry" || fail "not centred at $left,$top: $large_geometry"
+import -window root "$WORK/screen.png"
+convert "$WORK/screen.png" -crop "636x366+$left+$top" +repage "$WORK/large.png"
+[ -z "${LARGE_SCREENSHOT:-}" ] || cp "$WORK/large.png" "$LARGE_SCREENSHOT"
+[ "$(convert "$WORK/large.png" -format %k info:)" -gt 20 ] || fail "the larger window looks blank"
+
+echo "main window: $geometry; at 12 points: $large_geometry"

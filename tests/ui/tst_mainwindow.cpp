@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "ui/CheckListBox.h"
+#include "ui/DesignFont.h"
 #include "ui/EditButton.h"
 
 #include <QAbstractButton>
@@ -25,6 +26,8 @@ class MainWindowTest : public MainWindowFixture
 
 private Q_SLOTS:
     void window();
+    void designScale_data();
+    void designScale();
     void controlPlaces_data();
     void controlPlaces();
     void pickerButtonsSitAtTheRightEnd();
@@ -72,6 +75,33 @@ void MainWindowTest::window()
     form()->resize(800, 600);
     QCOMPARE(control("Panel1")->geometry(), QRect(232, 4, 293, 273));
     QCOMPARE(control("sbSave")->geometry(), QRect(212, 236, 69, 25));
+}
+
+void MainWindowTest::designScale_data()
+{
+    QTest::addColumn<QFont>("generalFont");
+    QTest::addColumn<qreal>("scale");
+    const auto font = [](qreal points, int pixels = -1) {
+        QFont general(QStringLiteral("DejaVu Sans"));
+        if (pixels > 0)
+            general.setPixelSize(pixels);
+        else
+            general.setPointSizeF(points);
+        return general;
+    };
+    QTest::newRow("Qt's own 9 points") << font(9) << 1.0;
+    QTest::newRow("the desktops' usual 10 points") << font(10) << 1.0;
+    QTest::newRow("11 points") << font(11) << 1.1;
+    QTest::newRow("16 pixels") << font(0, 16) << 1.2;
+    QTest::newRow("20 points") << font(20) << 2.0;
+}
+
+// The windows grow by as much as the desktop's general font is larger than usual, never shrink.
+void MainWindowTest::designScale()
+{
+    QFETCH(QFont, generalFont);
+    QFETCH(qreal, scale);
+    QCOMPARE(::designScale(generalFont), scale);
 }
 
 void MainWindowTest::controlPlaces_data()

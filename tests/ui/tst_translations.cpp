@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "ui/DesignFont.h"
 #include "ui/Translations.h"
 #include "ui/uAbout.h"
 #include "ui/uSettings.h"
@@ -168,6 +169,7 @@ class TranslationsTest : public MainWindowFixture
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void cleanup();
     void captionsFitTheirControls_data();
     void captionsFitTheirControls();
@@ -186,6 +188,19 @@ private:
 
     std::unique_ptr<QTranslator> m_translator;
 };
+
+// A run at a larger desktop font says how much larger it expects the windows. Qt's own windows
+// show the desktop's font at the size it asks for.
+void TranslationsTest::initTestCase()
+{
+    MainWindowFixture::initTestCase();
+    const QString scale = qEnvironmentVariable("EXPECTED_DESIGN_SCALE", QStringLiteral("1"));
+    QCOMPARE(qApp->devicePixelRatio(), scale.toDouble());
+    if (qEnvironmentVariableIsSet("DESKTOP_FONT_POINTS")) {
+        QCOMPARE(QApplication::font().pointSizeF() * qApp->devicePixelRatio(),
+                 qEnvironmentVariable("DESKTOP_FONT_POINTS").toDouble());
+    }
+}
 
 void TranslationsTest::cleanup()
 {
@@ -313,5 +328,12 @@ void TranslationsTest::installsTheLanguagesCatalogues()
     QCOMPARE(button, cancel);
 }
 
-QTEST_MAIN(TranslationsTest)
+// Started as the tool starts, so that the desktop's general font scales the windows.
+int main(int argc, char* argv[])
+{
+    const std::unique_ptr<QApplication> application = startApplication(argc, argv);
+    application->setAttribute(Qt::AA_Use96Dpi, true);
+    TranslationsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_translations.moc"
