@@ -1,7 +1,9 @@
 #include "ui/EditButton.h"
 
+#include "platform/DroppedFile.h"
 #include "ui/OneLineValidator.h"
 
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QStyle>
@@ -47,4 +49,47 @@ void EditButton::resizeEvent(QResizeEvent* event)
     QLineEdit::resizeEvent(event);
     const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
     m_button->setGeometry(width() - frame - ButtonWidth, frame, ButtonWidth, height() - 2 * frame);
+}
+
+QString EditButton::takeFile(QDropEvent* event) const
+{
+    // A move would tell the file manager to remove the file once the name is taken.
+    const QString path = event->possibleActions().testFlag(Qt::CopyAction)
+                             ? droppedFile(*event->mimeData())
+                             : QString();
+    if (path.isEmpty()) {
+        event->ignore();
+    } else {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    }
+    return path;
+}
+
+void EditButton::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (m_takesDroppedFiles)
+        takeFile(event);
+    else
+        QLineEdit::dragEnterEvent(event);
+}
+
+void EditButton::dragMoveEvent(QDragMoveEvent* event)
+{
+    // The move's answer sets the cursor; QLineEdit's own would take text, and a proposed move.
+    if (m_takesDroppedFiles)
+        takeFile(event);
+    else
+        QLineEdit::dragMoveEvent(event);
+}
+
+void EditButton::dropEvent(QDropEvent* event)
+{
+    if (!m_takesDroppedFiles) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    const QString path = takeFile(event);
+    if (!path.isEmpty())
+        Q_EMIT fileDropped(path);
 }

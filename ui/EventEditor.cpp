@@ -2,6 +2,8 @@
 
 #include "model/EventRecord.h"
 #include "platform/ErrorReport.h"
+#include "platform/RawText.h"
+#include "platform/Worker.h"
 #include "ui/Contrast.h"
 #include "ui/EditButton.h"
 #include "ui/FileDialog.h"
@@ -17,6 +19,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -38,8 +42,9 @@ QString flag(bool checked)
 
 } // namespace
 
-EventEditor::EventEditor(QWidget* parent)
+EventEditor::EventEditor(Worker& worker, QWidget* parent)
     : QFrame(parent)
+    , m_worker(worker)
 {
     placed(this, QStringLiteral("Panel1"), tr("Event editor"), QRect(232, 4, 293, 273));
     setPanelEdge(this, QFrame::Box, QFrame::Sunken);
@@ -56,6 +61,7 @@ EventEditor::EventEditor(QWidget* parent)
         auto* field = placed(new EditButton(openFolderPicture(), this), name, caption, place);
         connect(field, &QLineEdit::textChanged, this, changed);
         connect(field, &EditButton::buttonClick, this, reporting(this, buttonClick));
+        field->setTakesDroppedFiles(true);
         return field;
     };
 
@@ -95,6 +101,11 @@ EventEditor::EventEditor(QWidget* parent)
                       &EventEditor::edActionButtonClick);
     addLabel(QStringLiteral("RxLabel5"), tr("Execu&te"), this, QRect(8, 204, 70, 13))
         ->setBuddy(edAction);
+    // A dropped file is a pick.
+    connect(edFileName, &EditButton::fileDropped, this,
+            [this](const QString& path) { reportWhenDone(edFileNameDrop(path), this); });
+    connect(edPlayName, &EditButton::fileDropped, edPlayName, &QLineEdit::setText);
+    connect(edAction, &EditButton::fileDropped, edAction, &QLineEdit::setText);
 
     addLabel(QStringLiteral("RxLabel2"), tr("Latest check"), this, QRect(8, 244, 74, 13));
     lbLastCheck = addLabel(QStringLiteral("lbLastCheck"), QString(), this, QRect(84, 244, 73, 13));
@@ -278,6 +289,23 @@ Task<> EventEditor::pickFile(FileDialog* dialog, QLineEdit* field)
     co_await closed;
     if (dialog->result() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
         field->setText(dialog->selectedFiles().constFirst());
+}
+
+Task<> EventEditor::edFileNameDrop(QString path)
+{
+    const int drop = ++m_fileNameDrops;
+    const QString before = edFileName->text();
+    // A file manager does not say which it drags; a share may take its time to tell.
+    auto checking = m_worker.run([name = toRaw(path)] {
+        struct stat status;
+        return ::stat(name.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+    });
+    const bool folder = co_await checking;
+    if (drop != m_fileNameDrops || edFileName->text() != before)
+        co_return;
+    if (folder)
+        path += path.endsWith(QLatin1Char('/')) ? QStringLiteral("*") : QStringLiteral("/*");
+    edFileName->setText(path);
 }
 
 Task<> EventEditor::edFileNameButtonClick()

@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class RadioGroup;
 class SpinEdit;
+class Worker;
 
 // Panel1 of the main window: the fields of one event record, the pickers of its file names and
 // the Save button, which any edit marks until the fields are filled or saved.
@@ -22,7 +23,8 @@ class EventEditor : public QFrame
     Q_OBJECT
 
 public:
-    explicit EventEditor(QWidget* parent);
+    // The worker tells whether a file dropped onto "Filename" is a folder.
+    EventEditor(Worker& worker, QWidget* parent);
 
     // Fills the fields from the record's lines in their order, then unmarks Save. Raises the index
     // error at the first missing line, leaving the fields before it filled. A record without
@@ -63,6 +65,12 @@ private:
     FileDialog* openDialog();
     // Shows a file dialog for a field: its text is the initial name, a confirmed name replaces it.
     Task<> pickFile(FileDialog* dialog, QLineEdit* field);
+    // Puts a dropped file's name into "Filename", a folder's with the mask of every file, unless
+    // the field has changed or another file was dropped before the folder check ended.
+    Task<> edFileNameDrop(QString path);
+
+    Worker& m_worker;
+    int m_fileNameDrops = 0;
 
     QLineEdit* edEventName = nullptr;
     QCheckBox* cbAutoStart = nullptr;

@@ -144,7 +144,7 @@ void TForm1::buildWindow()
 
 void TForm1::buildEditor()
 {
-    Panel1 = new EventEditor(centralWidget());
+    Panel1 = new EventEditor(m_worker, centralWidget());
     connect(Panel1, &EventEditor::saveClicked, this, reporting(this, &TForm1::sbSaveClick));
 }
 
@@ -162,6 +162,14 @@ void TForm1::buildCommonSettings()
     connect(logName, &EditButton::buttonClick, this,
             reporting(this, &TForm1::edLogNameButtonClick));
     connect(logName, &EditButton::exited, this, reporting(this, &TForm1::edLogNameExit));
+    // A dropped file is a pick, after which the common settings are written.
+    logName->setTakesDroppedFiles(true);
+    connect(logName, &EditButton::fileDropped, this, [this, logName](const QString& path) {
+        catchAndReport([&] {
+            logName->setText(path);
+            WriteCommonIni();
+        });
+    });
     edLogName = logName;
 
     cbAutoTray = placed(new QCheckBox(tr("Autot&ray"), Panel2), QStringLiteral("cbAutoTray"),

@@ -1,9 +1,11 @@
 #include "EventLines.h"
 #include "MainWindowFixture.h"
+#include "SlowFolder.h"
 #include "Tasks.h"
 #include "TestFiles.h"
 #include "config/Settings.h"
 #include "platform/ProfileFile.h"
+#include "platform/RawText.h"
 #include "ui/CheckListBox.h"
 #include "ui/EditButton.h"
 #include "ui/SpinEdit.h"
@@ -13,12 +15,14 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListView>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -30,6 +34,8 @@
 
 #include <functional>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -81,6 +87,48 @@ bool answerModal(const std::function<void(QWidget*)>& answer, QWidget* besides =
     return true;
 }
 
+// How a widget answered a drag: whether it accepted the enter, the move and the drop, and the
+// actions it chose for the move and the drop.
+struct DropAnswers
+{
+    bool enter = false;
+    bool move = false;
+    bool drop = false;
+    Qt::DropAction moveAction = Qt::IgnoreAction;
+    Qt::DropAction dropAction = Qt::IgnoreAction;
+};
+
+// Drags data onto the widget and drops it there as Qt hands on a drag from another program: the
+// move comes already accepted when the enter was, and Qt's routing gives the move and the drop
+// only to a widget that accepted the enter. Shift held proposes a move.
+DropAnswers dropOnto(QWidget* widget, const QMimeData& data,
+                     Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction,
+                     Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const QPoint at = widget->rect().center();
+    DropAnswers answers;
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, modifiers);
+    QApplication::sendEvent(widget, &enter);
+    answers.enter = enter.isAccepted();
+    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, modifiers);
+    move.setAccepted(answers.enter);
+    QApplication::sendEvent(widget, &move);
+    answers.move = move.isAccepted();
+    answers.moveAction = move.dropAction();
+    QDropEvent drop(at, actions, &data, Qt::LeftButton, modifiers);
+    QApplication::sendEvent(widget, &drop);
+    answers.drop = drop.isAccepted();
+    answers.dropAction = drop.dropAction();
+    return answers;
+}
+
+QMimeData* uriList(const QByteArray& uris)
+{
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/uri-list"), uris);
+    return data;
+}
+
 } // namespace
 
 // The event editor: filling, saving and clearing an event, the period field, the pickers and
@@ -123,6 +171,10 @@ private Q_SLOTS:
     void saveDialogNeedsAnExistingFolder();
 
     void commonSettingsAreWrittenAtOnce();
+
+    void fileDrops_data();
+    void fileDrops();
+    void fileNameDropWaitsForNoShare();
 
     void pastedLineBreakBecomesASpace_data();
     void pastedLineBreakBecomesASpace();
@@ -809,6 +861,116 @@ void EditorTest::commonSettingsAreWrittenAtOnce()
     QCOMPARE(setting("Quillstead", "AutoTray"), QByteArray("0"));
     QVERIFY(!saveMarked());
     QCOMPARE(setting("Event0", "Count"), Absent);
+}
+
+void EditorTest::fileDrops_data()
+{
+    QTest::addColumn<QString>("fieldName");
+    // The text/uri-list as a file manager sends it, ROOT standing for the test's folder; a row
+    // without one drags the path as plain text alone.
+    QTest::addColumn<QByteArray>("uris");
+    // A folder made in the test's folder first.
+    QTest::addColumn<QByteArray>("folder");
+    // The bytes the field's text stands for after the drop; empty when the drop is refused.
+    QTest::addColumn<QByteArray>("taken");
+    QTest::addColumn<int>("actions");
+    QTest::addColumn<int>("modifiers");
+
+    const auto row = [](const char* name, const char* field, const QByteArray& uris,
+                        const QByteArray& folder, const QByteArray& taken,
+                        Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction,
+                        Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::newRow(name) << QString::fromLatin1(field) << uris << folder << taken << int(actions)
+                            << int(modifiers);
+    };
+    row("Filename, Latin-1 file", "edFileName", "file://ROOT/caf%E9.wav\r\n", {},
+        "ROOT/caf\xe9.wav");
+    row("Filename, folder", "edFileName", "file://ROOT/folder\r\n", "folder", "ROOT/folder/*");
+    row("Filename, Latin-1 folder ending in a slash", "edFileName", "file://ROOT/w%E9/\r\n",
+        "w\xe9", "ROOT/w\xe9/*");
+    row("Play, Latin-1 file", "edPlayName", "file://ROOT/caf%E9.wav", {}, "ROOT/caf\xe9.wav");
+    row("Play, folder without mask", "edPlayName", "file://ROOT/folder", "folder", "ROOT/folder");
+    // The file manager proposes a move, which would have it remove the file: a copy is taken.
+    row("Play, Shift held", "edPlayName", "file://ROOT/ding.wav", {}, "ROOT/ding.wav",
+        Qt::CopyAction | Qt::MoveAction, Qt::ShiftModifier);
+    row("Execute, localhost, UTF-8 and a blank", "edAction",
+        "file://localhostROOT/run%20caf%C3%A9\r\n", {}, "ROOT/run caf\xc3\xa9");
+    row("Log file", "edLogName", "file://ROOT/events.log\r\n", {}, "ROOT/events.log");
+
+    for (const char* field : {"edFileName", "edPlayName", "edAction", "edLogName"})
+        row(qPrintable(QStringLiteral("%1, text without URLs").arg(QLatin1String(field))), field,
+            {}, {}, {});
+    row("Filename, two files", "edFileName", "file://ROOT/a.wav\r\nfile://ROOT/b.wav\r\n", {}, {});
+    row("Play, web address", "edPlayName", "https://example.org/a.wav\r\n", {}, {});
+    row("Execute, another machine", "edAction", "file://elsewhere.invalid/srv/run\r\n", {}, {});
+    row("Log file, move only", "edLogName", "file://ROOT/events.log", {}, {}, Qt::MoveAction);
+}
+
+// A file dropped from a file manager is a pick: its name goes into the field, the Save mark
+// turns on for the editor's fields and the common settings are written for the log's. Any other
+// drop is refused and changes nothing.
+void EditorTest::fileDrops()
+{
+    QFETCH(QString, fieldName);
+    QFETCH(QByteArray, uris);
+    QFETCH(QByteArray, folder);
+    QFETCH(QByteArray, taken);
+    QFETCH(int, actions);
+    QFETCH(int, modifiers);
+
+    QTemporaryDir files;
+    const QByteArray root = QFile::encodeName(files.path());
+    if (!folder.isEmpty())
+        QCOMPARE(::mkdir(root + '/' + folder, 0700), 0);
+    auto* field = control<EditButton>(fieldName);
+    field->setText(QStringLiteral("before"));
+    form()->sbSaveToBlack();
+
+    std::unique_ptr<QMimeData> data(uriList(uris.replace("ROOT", root)));
+    // What a file manager offers besides the list: the path as text.
+    data->setText(files.filePath(QStringLiteral("a.wav")));
+    if (uris.isEmpty())
+        data->removeFormat(QStringLiteral("text/uri-list"));
+    const DropAnswers answers =
+        dropOnto(field, *data, Qt::DropActions(actions), Qt::KeyboardModifiers(modifiers));
+
+    const bool takes = !taken.isEmpty();
+    QCOMPARE(answers.enter, takes);
+    QCOMPARE(answers.move, takes);
+    QCOMPARE(answers.drop, takes);
+    if (takes) {
+        QCOMPARE(answers.moveAction, Qt::CopyAction);
+        QCOMPARE(answers.dropAction, Qt::CopyAction);
+    }
+    const QString shown = takes ? fromRaw(taken.replace("ROOT", root)) : QStringLiteral("before");
+    QTRY_COMPARE(field->text(), shown);
+    const bool isLogName = fieldName == QLatin1String("edLogName");
+    QCOMPARE(saveMarked(), takes && !isLogName);
+    if (isLogName)
+        QCOMPARE(setting("Quillstead", "LogFileName"), takes ? taken : Absent);
+}
+
+// Whether a file dropped onto "Filename" is a folder is asked on a worker: a share that never
+// answers holds up neither the window nor a later drop.
+void EditorTest::fileNameDropWaitsForNoShare()
+{
+    if (!SlowFolder::available())
+        QSKIP("FUSE is not available");
+    SlowFolder share(3, 0, SlowFolder::Hang::Entries);
+    QVERIFY(share.isMounted());
+    auto* fileName = control<EditButton>(QStringLiteral("edFileName"));
+
+    std::unique_ptr<QMimeData> hung(
+        uriList(QUrl::fromLocalFile(share.path() + QStringLiteral("/e0001")).toEncoded()));
+    QVERIFY(dropOnto(fileName, *hung).drop);
+    QTRY_VERIFY(share.hangs() > 0);
+    QCOMPARE(fileName->text(), QString());
+
+    QTemporaryDir files;
+    std::unique_ptr<QMimeData> local(uriList(QUrl::fromLocalFile(files.path()).toEncoded()));
+    QVERIFY(dropOnto(fileName, *local).drop);
+    QTRY_COMPARE(fileName->text(), files.path() + QStringLiteral("/*"));
+    QVERIFY(saveMarked());
 }
 
 QTEST_MAIN(EditorTest)
