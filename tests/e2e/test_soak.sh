@@ -31,6 +31,10 @@ rss() { awk '/^VmRSS:/ { print $2 }' "/proc/$APP_PID/status"; }
 # writes it; a sample may fall inside either.
 fds() { find "/proc/$APP_PID/fd" -mindepth 1 -printf '%l\n' | grep -cvxF -e "$folder" -e "$WORK/events.log"; }
 
+# Qt paints the tray's pictures at start with the help of pooled threads, which end after half a
+# minute without work, each taking its descriptors along: the soak counts from when they are gone.
+no_pooled_threads() { ! grep -qx 'Thread (pooled)' /proc/"$APP_PID"/task/*/comm; }
+wait_until 60 no_pooled_threads || fail "Qt's pooled threads did not end"
 sleep 15
 base_rss=$(rss)
 base_fds=$(fds)
