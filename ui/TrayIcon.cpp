@@ -1,11 +1,11 @@
 #include "ui/TrayIcon.h"
 
 #include "platform/Application.h"
+#include "ui/StatusNotifierItem.h"
 
-#include <QDBusConnection>
-#include <QDBusServiceWatcher>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -20,10 +20,6 @@ const QColor Silver(0xC0, 0xC0, 0xC0);
 const QColor White(0xFF, 0xFF, 0xFF);
 const QColor Yellow(0xFF, 0xFF, 0x00);
 const QColor Olive(0x80, 0x80, 0x00);
-
-// The notification area of the D-Bus tray, where a desktop has one.
-const QString WatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
-const QString WatcherPath = QStringLiteral("/StatusNotifierWatcher");
 } // namespace
 
 // Drawn on a 32-unit grid, without antialiasing so that only those colours appear.
@@ -116,24 +112,34 @@ QIcon dishIcon(bool lit)
 }
 
 TrayIcon::TrayIcon(QObject* parent)
-    : QSystemTrayIcon(parent)
+    : QObject(parent)
     , m_icon(dishIcon(false))
     , m_icons({m_icon, dishIcon(true)})
+    , m_item(new StatusNotifierItem(ApplicationTitle, this))
 {
     setObjectName(QStringLiteral("RxTray"));
-    setIcon(m_icon);
-    setToolTip(ApplicationTitle);
+    setPicture(m_icon);
     m_stepTimer.setInterval(150);
     connect(&m_stepTimer, &QTimer::timeout, this, &TrayIcon::step);
-    connect(this, &QSystemTrayIcon::activated, this, &TrayIcon::clicked);
-    watchArea();
-    m_hasArea = isSystemTrayAvailable();
+    connect(m_item, &StatusNotifierItem::activated, this,
+            [this] { clicked(QSystemTrayIcon::Trigger); });
+    connect(m_item, &StatusNotifierItem::hostChanged, this, &TrayIcon::recheckArea);
+    watchXEmbedArea();
+    recheckArea();
 }
 
-// Qt follows the area itself, taking the icon away and bringing it back, but tells only its own
-// icon. On X11 its platform plugin announces every change of the tray's owner; a D-Bus tray is
-// seen coming and going on the session bus. Each is only a cue to ask Qt again.
-void TrayIcon::watchArea()
+void TrayIcon::setContextMenu(QMenu* menu)
+{
+    m_menu = menu;
+    m_item->setMenu(menu);
+    if (m_xembed)
+        m_xembed->setContextMenu(menu);
+}
+
+// Qt follows an XEmbed area itself, taking its icon away and bringing it back, but tells only
+// its icon. Its X11 platform plugin announces every change of the tray's owner: a cue to ask Qt
+// again.
+void TrayIcon::watchXEmbedArea()
 {
 #if QT_CONFIG(xcb)
     if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
@@ -146,29 +152,38 @@ void TrayIcon::watchArea()
                     Qt::QueuedConnection);
     }
 #endif
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return;
-    auto* watcher = new QDBusServiceWatcher(WatcherService, bus,
-                                            QDBusServiceWatcher::WatchForOwnerChange, this);
-    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &TrayIcon::recheckArea);
-    // A host may come and go while the watcher stays.
-    for (const char* change : {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"})
-        bus.connect(WatcherService, WatcherPath, WatcherService, QLatin1String(change), this,
-                    SLOT(recheckArea()));
 }
 
-void TrayIcon::showInArea()
+// Qt decides once, when its first icon is made, between a D-Bus item of its own and XEmbed, and
+// a D-Bus area that comes later gets nothing from it. Made only while no D-Bus host is there,
+// Qt's icon is an XEmbed one for the run; the D-Bus areas get the item.
+QSystemTrayIcon* TrayIcon::xembedIcon()
 {
-    // Qt's icon without a D-Bus area falls back to X11's, which on Wayland only warns that it
-    // cannot watch for an area there.
-    if (m_hasArea || !QGuiApplication::platformName().startsWith(u"wayland"))
-        show();
+    if (!m_xembed) {
+        m_xembed = new QSystemTrayIcon(m_picture, this);
+        m_xembed->setToolTip(ApplicationTitle);
+        m_xembed->setContextMenu(m_menu);
+        connect(m_xembed, &QSystemTrayIcon::activated, this, &TrayIcon::clicked);
+    }
+    return m_xembed;
 }
 
 void TrayIcon::recheckArea()
 {
-    const bool hasArea = isSystemTrayAvailable();
+    const std::optional<bool> dbusArea = m_item->hasHost();
+    // Until the bus answers, Qt's icon would ask it again and might settle on D-Bus.
+    if (!dbusArea)
+        return;
+    bool hasArea = *dbusArea;
+    if (*dbusArea) {
+        if (m_xembed)
+            m_xembed->hide();
+    } else if (!QGuiApplication::platformName().startsWith(u"wayland")) {
+        // Without a D-Bus area Qt's icon on Wayland would fall back to X11, only to warn that it
+        // cannot watch for an area there.
+        xembedIcon()->show();
+        hasArea = QSystemTrayIcon::isSystemTrayAvailable();
+    }
     if (hasArea == m_hasArea)
         return;
     m_hasArea = hasArea;
@@ -177,15 +192,15 @@ void TrayIcon::recheckArea()
 
 // A D-Bus tray reports every click as a Trigger and never a double click: two within the
 // double-click interval are one. On X11 the second click of a pair comes as a DoubleClick.
-void TrayIcon::clicked(ActivationReason reason)
+void TrayIcon::clicked(QSystemTrayIcon::ActivationReason reason)
 {
-    if (reason == Trigger && m_sinceClick.isValid() &&
+    if (reason == QSystemTrayIcon::Trigger && m_sinceClick.isValid() &&
         m_sinceClick.elapsed() <= QGuiApplication::styleHints()->mouseDoubleClickInterval())
-        reason = DoubleClick;
-    if (reason == DoubleClick) {
+        reason = QSystemTrayIcon::DoubleClick;
+    if (reason == QSystemTrayIcon::DoubleClick) {
         m_sinceClick.invalidate();
         Q_EMIT doubleClicked();
-    } else if (reason == Trigger) {
+    } else if (reason == QSystemTrayIcon::Trigger) {
         m_sinceClick.start();
     }
 }
@@ -196,16 +211,24 @@ void TrayIcon::setAnimated(bool animated)
         return;
     if (animated) {
         m_frame = 0;
-        setIcon(m_icons.at(m_frame));
+        setPicture(m_icons.at(m_frame));
         m_stepTimer.start();
     } else {
         m_stepTimer.stop();
-        setIcon(m_icon);
+        setPicture(m_icon);
     }
 }
 
 void TrayIcon::step()
 {
     m_frame = (m_frame + 1) % m_icons.size();
-    setIcon(m_icons.at(m_frame));
+    setPicture(m_icons.at(m_frame));
+}
+
+void TrayIcon::setPicture(const QIcon& picture)
+{
+    m_picture = picture;
+    m_item->setIcon(picture);
+    if (m_xembed)
+        m_xembed->setIcon(picture);
 }

@@ -4,15 +4,19 @@
 #include <QIcon>
 #include <QImage>
 #include <QList>
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+class QMenu;
 class QPainter;
+class StatusNotifierItem;
 
 // The tool's icon in the notification area. While animated it steps through the animation
-// icons every interval() milliseconds; otherwise it shows the normal icon. It follows the
-// notification area as panels start late, crash and restart.
-class TrayIcon : public QSystemTrayIcon
+// icons every interval() milliseconds; otherwise it shows the normal icon. It follows whichever
+// kind of area the desktop has now: its own item on a D-Bus area, Qt's icon on an XEmbed one, as
+// panels start late, crash and restart.
+class TrayIcon : public QObject
 {
     Q_OBJECT
 
@@ -28,9 +32,8 @@ public:
     // runs changes nothing.
     void setAnimated(bool animated);
 
-    // Shows the icon where an area can take it, now or once one comes: on Wayland only a D-Bus
-    // area that was there at start can.
-    void showInArea();
+    // The menu a right click opens, on either kind of area.
+    void setContextMenu(QMenu* menu);
 
     // Whether the desktop has a notification area for the icon now.
     bool hasArea() const { return m_hasArea; }
@@ -44,13 +47,21 @@ private Q_SLOTS:
 
 private:
     void step();
-    void watchArea();
-    void clicked(ActivationReason reason);
+    void setPicture(const QIcon& picture);
+    void watchXEmbedArea();
+    QSystemTrayIcon* xembedIcon();
+    void clicked(QSystemTrayIcon::ActivationReason reason);
 
     QIcon m_icon;
     QList<QIcon> m_icons;
     qsizetype m_frame = 0;
     QTimer m_stepTimer;
+    // The picture shown now, on either kind of area.
+    QIcon m_picture;
+    QPointer<QMenu> m_menu;
+    StatusNotifierItem* m_item = nullptr;
+    // Qt's own icon, made the first time no D-Bus area is there.
+    QSystemTrayIcon* m_xembed = nullptr;
     bool m_hasArea = false;
     // Since the last single click, invalid when none may still become a double click.
     QElapsedTimer m_sinceClick;

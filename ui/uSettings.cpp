@@ -247,7 +247,6 @@ void TForm1::buildTray()
     RxTray->setContextMenu(pm2);
     connect(RxTray, &TrayIcon::doubleClicked, this, reporting(this, &TForm1::pm2RestoreClick));
     connect(RxTray, &TrayIcon::areaChanged, this, &TForm1::trayAreaChanged);
-    RxTray->showInArea();
 
     m_autoTrayWait = new QTimer(this);
     m_autoTrayWait->setObjectName(QStringLiteral("AutoTrayWait"));

@@ -493,6 +493,59 @@ sni_click() {
     done
 }
 
+# Uses the menu of the D-Bus tray item $1 as a panel does: writes its labels, one a line, or with
+# $2 clicks the item labelled $2.
+sni_menu() {
+    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/sni_menu.py" "$@"
+}
+
+# The bus names of the items registered with the session's StatusNotifierWatcher, one a line.
+registered_items() {
+    dbus-send --session --print-reply=literal --dest=org.kde.StatusNotifierWatcher \
+        /StatusNotifierWatcher org.freedesktop.DBus.Properties.Get \
+        string:org.kde.StatusNotifierWatcher string:RegisteredStatusNotifierItems 2>/dev/null |
+        tr -s ' ' '\n' | grep -v -x -E 'variant|array|\[|\]|' | sed 's|/.*||'
+}
+
+# Whether the tool's process has an item registered with the session's StatusNotifierWatcher.
+tool_registered() {
+    local name pid
+    for name in $(registered_items); do
+        pid=$(dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus / \
+            org.freedesktop.DBus.GetConnectionUnixProcessID "string:$name" 2>/dev/null |
+            awk '{ print $2 }')
+        [ "$pid" = "$APP_PID" ] && return 0
+    done
+    return 1
+}
+
+# Where a panel along the top edge of the screen shows the tool's dish: the box, as
+# WIDTHxHEIGHT+X+Y, of the pixels in its top 40 rows that have one of the colours given
+# (default the normal picture's silver and the lit one's yellow); empty while there are none.
+dish_in_panel() {
+    local colour box found=()
+    [ $# -gt 0 ] || set -- '#C0C0C0' '#FFFF00'
+    for colour in "$@"; do found+=(-opaque "$colour"); done
+    import -window root "$WORK/screen.png" 2>/dev/null || return 0
+    # The colours found turn magenta, everything else black.
+    box=$(convert "$WORK/screen.png" -crop 1024x40+0+0 +repage -fill '#FF00FF' "${found[@]}" \
+        -fill black +opaque '#FF00FF' -format '%@' info: 2>/dev/null)
+    case $box in 0x0+*) ;; *) echo "$box" ;; esac
+}
+
+dish_shows() {
+    [ -n "$(dish_in_panel "$@")" ]
+}
+
+# Clicks mouse button $1 ($2 times, default once) in the middle of the dish in the top panel.
+click_dish() {
+    local box width height x y
+    box=$(dish_in_panel)
+    [ -n "$box" ] || fail "no dish in the panel"
+    IFS='x+' read -r width height x y <<<"$box"
+    xdotool mousemove $((x + width / 2)) $((y + height / 2)) click --repeat "${2:-1}" --delay 80 "$1"
+}
+
 # A share served over FUSE by tests/slowfs.py at $SHARE, with the options given; sets SHARE_SERVER.
 # Each request it leaves waiting forever is noted in $WORK/hangs. Stories that serve one call
 # need_fuse first.

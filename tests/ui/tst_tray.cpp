@@ -59,12 +59,21 @@ private:
     int m_saved = -1;
 };
 
+// Qt's icon, which the tray uses where the session has no D-Bus area, as here.
+QSystemTrayIcon* qtIcon(const TrayIcon& tray)
+{
+    auto* icon = tray.findChild<QSystemTrayIcon*>();
+    if (!icon)
+        qFatal("the tray made no icon of Qt's");
+    return icon;
+}
+
 // Which of the two animation pictures the tray shows, or -1.
 int shownFrame(const TrayIcon& tray)
 {
     const QList<QIcon>& icons = tray.animationIcons();
     for (int frame = 0; frame < icons.size(); ++frame)
-        if (tray.icon().cacheKey() == icons.at(frame).cacheKey())
+        if (qtIcon(tray)->icon().cacheKey() == icons.at(frame).cacheKey())
             return frame;
     return -1;
 }
@@ -154,9 +163,9 @@ void TrayTest::animationSteps()
 
     tray.setAnimated(false);
     QVERIFY(!tray.isAnimated());
-    QCOMPARE(tray.icon().cacheKey(), tray.normalIcon().cacheKey());
+    QCOMPARE(qtIcon(tray)->icon().cacheKey(), tray.normalIcon().cacheKey());
     QTest::qWait(400);
-    QCOMPARE(tray.icon().cacheKey(), tray.normalIcon().cacheKey());
+    QCOMPARE(qtIcon(tray)->icon().cacheKey(), tray.normalIcon().cacheKey());
 }
 
 void TrayTest::clicksMakeDoubleClicks_data()
@@ -188,9 +197,10 @@ void TrayTest::clicksMakeDoubleClicks()
         if (click == QLatin1Char('.'))
             QTest::qWait(300);
         else
-            Q_EMIT tray.activated(click == QLatin1Char('T')   ? QSystemTrayIcon::Trigger
-                                  : click == QLatin1Char('D') ? QSystemTrayIcon::DoubleClick
-                                                              : QSystemTrayIcon::Context);
+            Q_EMIT qtIcon(tray)->activated(click == QLatin1Char('T') ? QSystemTrayIcon::Trigger
+                                           : click == QLatin1Char('D')
+                                               ? QSystemTrayIcon::DoubleClick
+                                               : QSystemTrayIcon::Context);
     }
     hints->setMouseDoubleClickInterval(interval);
     QCOMPARE(restored.count(), doubleClicks);
@@ -202,9 +212,9 @@ void TrayTest::trayMenuAndRestore()
     TrayIcon* tray = form.RxTray;
     QVERIFY(tray);
     QCOMPARE(tray->objectName(), QStringLiteral("RxTray"));
-    QCOMPARE(tray->toolTip(), QStringLiteral("Quillstead"));
-    QVERIFY(tray->isVisible());
-    QCOMPARE(tray->contextMenu(), form.pm2);
+    QCOMPARE(qtIcon(*tray)->toolTip(), QStringLiteral("Quillstead"));
+    QVERIFY(qtIcon(*tray)->isVisible());
+    QCOMPARE(qtIcon(*tray)->contextMenu(), form.pm2);
 
     QStringList items;
     for (QAction* action : form.pm2->actions())
@@ -223,9 +233,9 @@ void TrayTest::trayMenuAndRestore()
     QCOMPARE(form.geometry(), place);
 
     form.hide();
-    Q_EMIT tray->activated(QSystemTrayIcon::Trigger);
+    Q_EMIT qtIcon(*tray)->activated(QSystemTrayIcon::Trigger);
     QVERIFY(!form.isVisible());
-    Q_EMIT tray->activated(QSystemTrayIcon::DoubleClick);
+    Q_EMIT qtIcon(*tray)->activated(QSystemTrayIcon::DoubleClick);
     QVERIFY(form.isVisible());
 
     form.setTrayAnimated(true);
