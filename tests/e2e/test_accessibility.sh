@@ -105,9 +105,19 @@ for step in "shift+F10 0" "Menu 3"; do
     wait_until 5 not has_popup_menu || fail "Escape did not close the menu"
 done
 
+# Alt+F on the main window until the File menu shows: a key that comes right after a menu closed
+# can be lost, as can one that comes before the main window has the focus back.
+open_file_menu() {
+    local try
+    for try in 1 2 3; do
+        xdotool windowfocus --sync "$MAIN_WINDOW" key --clearmodifiers alt+f
+        wait_until 5 has_popup_menu && return 0
+    done
+    fail "Alt+F did not open the File menu"
+}
+
 # File > Event log (Alt+F, O): the viewer, its list and its button; Alt+X closes it.
-xdotool key --clearmodifiers alt+f
-wait_until 5 has_popup_menu || fail "Alt+F did not open the File menu"
+open_file_menu
 xdotool key o
 viewer=$(wait_for_window "Quillstead event log")
 expect frame "Toolbar" "" "Quillstead event log"
@@ -118,8 +128,7 @@ xdotool windowfocus --sync "$viewer" key --clearmodifiers alt+x
 wait_until 5 not has_window "Quillstead event log" || fail "Alt+X did not close the viewer"
 
 # File > Event list (Alt+F, L): the notification window; Alt+C clears and closes it.
-xdotool windowfocus --sync "$MAIN_WINDOW" key --clearmodifiers alt+f
-wait_until 5 has_popup_menu || fail "Alt+F did not open the File menu"
+open_file_menu
 xdotool key l
 notification=$(wait_for_window "Quillstead event list")
 expect list "Notified events" "" "Quillstead event list"
