@@ -3,11 +3,11 @@
 #include "model/EventTable.h"
 #include "model/MainView.h"
 #include "platform/Command.h"
-#include "platform/MediaPlayer.h"
+#include "platform/SoundPlayer.h"
 
 #include <exception>
 
-Actions::Actions(EventTable& table, MainView& view, MediaPlayer& player, Commands& commands)
+Actions::Actions(EventTable& table, MainView& view, SoundPlayer& player, Commands& commands)
     : m_table(table)
     , m_view(view)
     , m_player(player)

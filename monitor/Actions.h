@@ -5,13 +5,13 @@
 class Commands;
 class EventTable;
 class MainView;
-class MediaPlayer;
+class SoundPlayer;
 
 // The firing steps that follow the log write: sound, command and notification.
 class Actions
 {
 public:
-    Actions(EventTable& table, MainView& view, MediaPlayer& player, Commands& commands);
+    Actions(EventTable& table, MainView& view, SoundPlayer& player, Commands& commands);
 
     // Each runs only when its line of the slot's record asks for it, reading the line when it
     // runs. The sound swallows its errors, closing the player; a command that cannot start is
@@ -23,6 +23,6 @@ public:
 private:
     EventTable& m_table;
     MainView& m_view;
-    MediaPlayer& m_player;
+    SoundPlayer& m_player;
     Commands& m_commands;
 };

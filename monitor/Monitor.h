@@ -8,7 +8,7 @@
 
 class EventTable;
 class MainView;
-class MediaPlayer;
+class SoundPlayer;
 class TimerList;
 class Worker;
 
@@ -19,7 +19,7 @@ class Worker;
 class Monitor
 {
 public:
-    Monitor(EventTable& table, MainView& view, TimerList& timers, MediaPlayer& player,
+    Monitor(EventTable& table, MainView& view, TimerList& timers, SoundPlayer& player,
             Worker& worker);
 
     Actions& actions() { return m_actions; }

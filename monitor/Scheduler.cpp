@@ -3,13 +3,13 @@
 #include "model/EventTable.h"
 #include "model/MainView.h"
 #include "monitor/FileChecker.h"
-#include "platform/MediaPlayer.h"
+#include "platform/SoundPlayer.h"
 #include "platform/TimerList.h"
 
 #include <algorithm>
 #include <limits>
 
-Scheduler::Scheduler(EventTable& table, MainView& view, TimerList& timers, MediaPlayer& player,
+Scheduler::Scheduler(EventTable& table, MainView& view, TimerList& timers, SoundPlayer& player,
                      FileChecker& checker)
     : m_table(table)
     , m_view(view)

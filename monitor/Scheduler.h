@@ -8,14 +8,14 @@
 class EventTable;
 class FileChecker;
 class MainView;
-class MediaPlayer;
+class SoundPlayer;
 class TimerList;
 
 // Arms and disarms the event timers to follow the check marks of the event list.
 class Scheduler
 {
 public:
-    Scheduler(EventTable& table, MainView& view, TimerList& timers, MediaPlayer& player,
+    Scheduler(EventTable& table, MainView& view, TimerList& timers, SoundPlayer& player,
               FileChecker& checker);
 
     void FillTimer(int slot);
@@ -28,7 +28,7 @@ private:
     EventTable& m_table;
     MainView& m_view;
     TimerList& m_timers;
-    MediaPlayer& m_player;
+    SoundPlayer& m_player;
     FileChecker& m_checker;
 };
 

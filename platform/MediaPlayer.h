@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/SoundPlayer.h"
 #include "platform/Task.h"
 
 #include <QByteArray>
@@ -13,7 +14,7 @@ class Worker;
 
 // The one sound player of the program: closed, or open with one sound that plays in the
 // background. An open sound stays open after its end until the next open or a close.
-class MediaPlayer : public QObject
+class MediaPlayer : public QObject, public SoundPlayer
 {
     Q_OBJECT
 
@@ -21,18 +22,18 @@ public:
     explicit MediaPlayer(Worker& worker, QObject* parent = nullptr);
     ~MediaPlayer() override;
 
-    void setFileName(const QString& fileName);
+    void setFileName(const QString& fileName) override;
     const QString& fileName() const { return m_fileName; }
 
     // Closes an open sound first, then reads the named file on the worker (a share may take its
     // time) and waits, briefly, until the media system has loaded it. Raises an Error with the
     // media system's text on failure, leaving the player closed. Gives false when a close or
     // another open took the player over meanwhile: the sound is then not this open's to play.
-    Task<bool> open();
+    Task<bool> open() override;
     // Starts the open sound from its beginning and returns at once; raises when none is open.
-    void play();
+    void play() override;
     // Stops and releases an open sound; never raises.
-    void close();
+    void close() override;
 
     bool isOpen() const { return m_open; }
     bool isPlaying() const;
