@@ -437,16 +437,6 @@ void TForm1::FillPanel1()
     Panel1->FillPanel1(m_table.record(selectedLine()));
 }
 
-void TForm1::Panel1Clear()
-{
-    Panel1->Panel1Clear();
-}
-
-void TForm1::edEventNameChange()
-{
-    Panel1->edEventNameChange();
-}
-
 void TForm1::sbSaveToBlack()
 {
     Panel1->sbSaveToBlack();
@@ -483,21 +473,6 @@ void TForm1::pm1DeleteEventClick()
     WriteIni();
 }
 
-Task<> TForm1::edFileNameButtonClick()
-{
-    return Panel1->edFileNameButtonClick();
-}
-
-Task<> TForm1::edPlayNameButtonClick()
-{
-    return Panel1->edPlayNameButtonClick();
-}
-
-Task<> TForm1::edActionButtonClick()
-{
-    return Panel1->edActionButtonClick();
-}
-
 Task<> TForm1::edLogNameButtonClick()
 {
     co_await Panel1->pickOpenFile(edLogName);
@@ -514,16 +489,6 @@ void TForm1::cbAutoTrayClick()
     if (!cbAutoTray->isChecked())
         endAutoTrayWait();
     WriteCommonIni();
-}
-
-void TForm1::RxLabel7MouseEnter(QLabel* label)
-{
-    Panel1->RxLabel7MouseEnter(label);
-}
-
-void TForm1::RxLabel7MouseLeave(QLabel* label)
-{
-    Panel1->RxLabel7MouseLeave(label);
 }
 
 // ---- Notification and sound ----

@@ -18,7 +18,6 @@ class FlatButton;
 class FlatMenuStyle;
 class QCheckBox;
 class QFrame;
-class QLabel;
 class QLineEdit;
 class QMenu;
 class QSoundEffect;
@@ -77,25 +76,16 @@ public:
 
     // Monitoring
     Task<> FileCheck(int n) { return m_monitor.checker().FileCheck(n); }
-    Task<> WriteLog(int n) { return m_monitor.checker().WriteLog(n); }
-    void FillTimer(int slot) { m_monitor.scheduler().FillTimer(slot); }
     void lxEventListStateChange(int index) { m_monitor.scheduler().lxEventListStateChange(index); }
 
     // Editor
     void FillPanel1();
-    void Panel1Clear();
-    void edEventNameChange();
     void sbSaveToBlack();
     void sbSaveClick();
     void pm1DeleteEventClick();
-    Task<> edFileNameButtonClick();
-    Task<> edPlayNameButtonClick();
-    Task<> edActionButtonClick();
     Task<> edLogNameButtonClick();
     void edLogNameExit();
     void cbAutoTrayClick();
-    void RxLabel7MouseEnter(QLabel* label);
-    void RxLabel7MouseLeave(QLabel* label);
 
     // Notification and sound
     void mn1EventListClick();
