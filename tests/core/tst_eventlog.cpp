@@ -377,8 +377,7 @@ void EventLogTest::fullDiskLeavesWholeLines()
     QFETCH(int, room);
     QFETCH(int, linesBefore);
     SmallDisk disk;
-    if (!disk.mounted())
-        QSKIP("cannot mount a small file system here (needs root)");
+    QVERIFY2(disk.mounted(), "a 64 KiB tmpfs could not be mounted (the tests run as root)");
     Rig rig;
     const QString name = QString(100, u'n');
     rig.create({"w/" + name + "1.txt", "w/" + name + "2.txt", "w/" + name + "3.txt"});

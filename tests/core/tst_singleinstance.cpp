@@ -264,8 +264,8 @@ void SingleInstanceTest::lockPlaces()
     QFETCH(QString, settings);
     QFETCH(QString, sameFile);
     QFETCH(QString, lockFolder);
-    if (::geteuid() != 0)
-        QSKIP("acting as an ordinary user and another user needs root");
+    // The rows act as an ordinary user and as another one, which only root can do.
+    QVERIFY2(::geteuid() == 0, "the tests run as root, to drop to other users");
     const passwd* nobody = ::getpwnam("nobody");
     QVERIFY(nobody);
     const uid_t user = nobody->pw_uid;

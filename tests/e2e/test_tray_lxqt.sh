@@ -5,7 +5,7 @@
 # the panel is up; a double click on the panel's icon restores it; the lost panel brings a hidden
 # window back; the panel draws the icon's menu, and its Exit ends the tool.
 source "$(dirname "$0")/lib.sh"
-command -v lxqt-panel >/dev/null || { echo "SKIP: no lxqt-panel"; exit 77; }
+command -v lxqt-panel >/dev/null || fail "lxqt-panel is missing (scripts/install-deps.sh installs it)"
 
 start_xvfb
 start_session_bus

@@ -6,7 +6,7 @@
 # returning panel gets the item again; the panel draws the icon's menu, and its Exit ends the
 # tool.
 source "$(dirname "$0")/lib.sh"
-command -v xfce4-panel >/dev/null || { echo "SKIP: no xfce4-panel"; exit 77; }
+command -v xfce4-panel >/dev/null || fail "xfce4-panel is missing (scripts/install-deps.sh installs it)"
 
 start_xvfb
 start_session_bus

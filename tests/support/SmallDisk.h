@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 // A file system of its own, 64 KiB of memory (tmpfs), that a test fills to the last byte and
-// empties again: a write then fails with ENOSPC as on a full disk. Mounting needs root; a test
-// skips when mounted() is false.
+// empties again: a write then fails with ENOSPC as on a full disk. Mounting needs root, as the
+// tests run; a test fails when mounted() is false.
 class SmallDisk
 {
 public:

@@ -954,8 +954,7 @@ void EditorTest::fileDrops()
 // answers holds up neither the window nor a later drop.
 void EditorTest::fileNameDropWaitsForNoShare()
 {
-    if (!SlowFolder::available())
-        QSKIP("FUSE is not available");
+    QVERIFY2(SlowFolder::available(), "FUSE is needed (fuse3 and python3-fusepy)");
     SlowFolder share(3, 0, SlowFolder::Hang::Entries);
     QVERIFY(share.isMounted());
     auto* fileName = control<EditButton>(QStringLiteral("edFileName"));

@@ -64,8 +64,7 @@ private:
 
 void SlowListingTest::init()
 {
-    if (!SlowFolder::available())
-        QSKIP("no /dev/fuse");
+    QVERIFY2(SlowFolder::available(), "FUSE is needed (fuse3 and python3-fusepy)");
     MainWindowFixture::init();
     m_files = std::make_unique<QTemporaryDir>();
     m_share = std::make_unique<SlowFolder>(20, 2000);

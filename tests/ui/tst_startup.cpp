@@ -291,8 +291,8 @@ private Q_SLOTS:
     void dismissedBoxStaysAwayUntilTheStepSucceeds()
     {
         SmallDisk disk;
-        if (!disk.mounted() || !QFile::exists(QStringLiteral("/dev/full")))
-            QSKIP("needs root, to mount a small file system, and /dev/full");
+        QVERIFY2(disk.mounted(), "a 64 KiB tmpfs could not be mounted (the tests run as root)");
+        QVERIFY(QFile::exists(QStringLiteral("/dev/full")));
         QVERIFY(QDir().mkdir(disk.path("config")));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk.path("config")));
         const QString watched = m_dir->filePath("watched.txt");
