@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -18,11 +19,17 @@
 
 namespace {
 
-// The child of the tests that need another process: one replacement of path with bytes. Its exit
-// code and standard error tell the parent how it went.
-int replaceAsChild(const char* path, const char* bytes)
+// The file that the tests of the rewrite in place start from.
+const QByteArray OldInPlace = "; kept\n[S]\nKey=old\nOther=1\n";
+
+// The child of the tests that need another process: one replacement of path with bytes, under a
+// file size limit when one is given. Its exit code and standard error tell the parent how it went.
+int replaceAsChild(const char* path, const char* bytes, const char* limit)
 {
     try {
+        std::optional<FileSizeLimit> full;
+        if (limit)
+            full.emplace(std::strtoull(limit, nullptr, 10));
         AtomicFile::replace(QFile::decodeName(path), bytes);
     } catch (const Error& error) {
         std::fprintf(stderr, "%s\n", error.what());
@@ -118,16 +125,30 @@ private Q_SLOTS:
         QCOMPARE(QFile::permissions(path()) & 0x7077, mode);
     }
 
-    // No file can be made beside it, so the file itself is rewritten. The superuser may write
-    // anywhere, so as root the write runs in a child dropped to nobody.
+    // No file can be made beside it, so the file itself is rewritten: cut to a shorter content,
+    // and left as it was when its new size cannot be reserved.
+    void rewritesInPlaceInAFolderItMayNotWrite_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("full"); // under a file size limit of the old file's size
+        QTest::addColumn<QByteArray>("after");
+        const QByteArray longer = "; kept\n[S]\nKey=new value, longer than the old one\nOther=1\n";
+        QTest::newRow("longer") << longer << false << longer;
+        QTest::newRow("shorter") << QByteArray("[S]\n") << false << QByteArray("[S]\n");
+        QTest::newRow("full disk") << longer << true << OldInPlace;
+    }
+
+    // The superuser may write anywhere, so as root the write runs in a child dropped to nobody.
     void rewritesInPlaceInAFolderItMayNotWrite()
     {
-        const QByteArray bytes = "; kept\n[S]\nKey=new value, longer than the old one\nOther=1\n";
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, full);
+        QFETCH(QByteArray, after);
         const bool root = ::geteuid() == 0;
         const QString folder = m_dir->filePath(QStringLiteral("locked"));
         const QString file = folder + QStringLiteral("/Quillstead.ini");
         QVERIFY(QDir().mkpath(folder));
-        QVERIFY(putFile(file, "; kept\n[S]\nKey=old\nOther=1\n"));
+        QVERIFY(putFile(file, OldInPlace));
         const QByteArray name = QFile::encodeName(file);
         QCOMPARE(::chmod(name.constData(), 0644), 0);
         if (root)
@@ -140,8 +161,10 @@ private Q_SLOTS:
         const ino_t old = inodeOf(file);
 
         const QString self = QCoreApplication::applicationFilePath();
-        const QStringList child{self, QStringLiteral("--replace-as-child"), file,
-                                QString::fromLatin1(bytes)};
+        QStringList child{self, QStringLiteral("--replace-as-child"), file,
+                          QString::fromLatin1(bytes)};
+        if (full)
+            child.append(QString::number(OldInPlace.size()));
         QProcess process;
         if (root)
             process.start(QStringLiteral("setpriv"),
@@ -152,10 +175,17 @@ private Q_SLOTS:
         else
             process.start(self, child.mid(1));
         QVERIFY2(process.waitForFinished(30000), qPrintable(process.errorString()));
-        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
-                 process.readAllStandardError().constData());
+        const QByteArray error = process.readAllStandardError();
+        if (full) {
+            QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(process.exitCode(), 1);
+            QCOMPARE(error, QByteArray("Unable to write to Quillstead.ini\n"));
+        } else {
+            QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+                     error.constData());
+        }
 
-        QCOMPARE(fileContents(file), bytes);
+        QCOMPARE(fileContents(file), after);
         QCOMPARE(inodeOf(file), old);
         struct stat status = {};
         QCOMPARE(::stat(name.constData(), &status), 0);
@@ -262,8 +292,8 @@ private Q_SLOTS:
 
 int main(int argc, char* argv[])
 {
-    if (argc == 4 && std::strcmp(argv[1], "--replace-as-child") == 0)
-        return replaceAsChild(argv[2], argv[3]);
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--replace-as-child") == 0)
+        return replaceAsChild(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
     QCoreApplication app(argc, argv);
     AtomicFileTest test;
     return QTest::qExec(&test, argc, argv);
