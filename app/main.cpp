@@ -1,9 +1,9 @@
 #include "config/Settings.h"
 #include "platform/Application.h"
+#include "platform/AtomicFile.h"
 #include "platform/ErrorReport.h"
 #include "platform/GraphicalSession.h"
 #include "platform/LocaleTexts.h"
-#include "platform/ProfileFile.h"
 #include "platform/SingleInstance.h"
 #include "ui/DesignFont.h"
 #include "ui/ErrorBox.h"
@@ -169,7 +169,7 @@ int main(int argc, char* argv[])
         break;
     case SingleInstance::Outcome::First:
         // Holding the lock, no other tool can be in the middle of a Save.
-        ProfileFile::removeLeftovers(Settings::fileName());
+        AtomicFile::removeLeftovers(Settings::fileName());
         break;
     }
     atProgramEnd([&instance] { instance.release(); });

@@ -26,16 +26,6 @@ public:
     // when that is unset, empty or not an absolute path.
     static QString pathFor(const QString& applicationTitle);
 
-    // The file that a commit of path writes, spelled one way however it is reached: links are
-    // resolved, also when the file or its folders are not there yet (the nearest folder that is
-    // there is resolved and the rest appended). Two paths name one file when these are equal.
-    static QString realPath(const QString& path);
-
-    // Removes what commits of path that were killed before their rename left beside the file
-    // (beside realPath): regular files of exactly the names a commit gives its new content,
-    // nothing else. Only while no other process may commit to the file.
-    static void removeLeftovers(const QString& path);
-
     // Reads the file. An absent or unreadable file reads as empty, and so does anything that is
     // not a regular file (a FIFO, a device, a folder), which is said once on standard error.
     explicit ProfileFile(QString path);
@@ -61,13 +51,9 @@ public:
     // Removes the section's header and its lines, every copy of it.
     void eraseSection(const QByteArray& section);
 
-    // Writes the edited copy, when anything was edited, in place of the file: the new content
-    // goes to a file beside it that reaches the disk and is then renamed over it, keeping its
-    // permissions, so a crash or a full disk leaves either the old file or the new one. Where no
-    // file can be made beside it (a folder the user may not write), the file is rewritten in
-    // place, its new size reserved first. A symbolic link is written through to its target. Raises
-    // "Unable to write to %s" when the file cannot be written, was not readable or is not a
-    // regular file; the file then stays as it was.
+    // Writes the edited copy, when anything was edited, in place of the file at once
+    // (AtomicFile::replace). Raises "Unable to write to %s" when the file cannot be written, was
+    // not readable or is not a regular file; the file then stays as it was.
     void commit();
 
 private:

@@ -1,6 +1,6 @@
 #include "platform/SingleInstance.h"
 
-#include "platform/ProfileFile.h"
+#include "platform/AtomicFile.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -70,7 +70,7 @@ QString lockPathFor(const QString& settingsPath)
     const QString folder = lockFolder();
     if (folder.isEmpty())
         return {};
-    const QByteArray key = QFile::encodeName(ProfileFile::realPath(settingsPath));
+    const QByteArray key = QFile::encodeName(AtomicFile::realPath(settingsPath));
     const QByteArray hash = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex();
     return folder + QStringLiteral("/quillstead-") + QString::fromLatin1(hash.left(16)) +
            LockSuffix;

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include <sys/types.h>
+
 // The message of the Error that the operation raises; empty when it raises none.
 QString errorOf(const std::function<void()>& operation);
 
@@ -13,3 +15,6 @@ bool putFile(const QString& path, const QByteArray& bytes);
 
 // A file's bytes; empty when it cannot be read.
 QByteArray fileContents(const QString& path);
+
+// A file's inode number, which a replacement by rename changes; 0 when it is not there.
+ino_t inodeOf(const QString& path);
