@@ -278,7 +278,6 @@ void TForm1::FormCreate()
 {
     for (int slot = 0; slot < EventTable::SlotCount; ++slot)
         lxEventList->addLine(QString());
-    m_monitor.checker().AnimationArmed = true;
     LoadIni(true);
     LoadIni(false);
     selectLine(0);
