@@ -2,7 +2,7 @@
 
 #include "model/Error.h"
 #include "model/EventTable.h"
-#include "model/MainView.h"
+#include "model/MainWindowView.h"
 #include "monitor/Actions.h"
 #include "monitor/EventEnumeration.h"
 #include "monitor/EventLog.h"
@@ -17,7 +17,7 @@
 
 #include <string>
 
-FileChecker::FileChecker(EventTable& table, MainView& view, TrayAnimation& animation,
+FileChecker::FileChecker(EventTable& table, MainWindowView& view, TrayAnimation& animation,
                          Actions& actions, FolderSearches& searches, Worker& worker)
     : m_table(table)
     , m_view(view)

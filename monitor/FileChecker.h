@@ -10,7 +10,7 @@
 class Actions;
 class EventTable;
 class FolderSearches;
-class MainView;
+class MainWindowView;
 class TrayAnimation;
 
 // One check of one event, its firing and the event log. A check waits for its folder's search,
@@ -19,7 +19,7 @@ class TrayAnimation;
 class FileChecker
 {
 public:
-    FileChecker(EventTable& table, MainView& view, TrayAnimation& animation, Actions& actions,
+    FileChecker(EventTable& table, MainWindowView& view, TrayAnimation& animation, Actions& actions,
                 FolderSearches& searches, Worker& worker);
 
     // n is the event number, slot + 1. Every record line is read when it is used.
@@ -28,7 +28,7 @@ public:
 
 private:
     EventTable& m_table;
-    MainView& m_view;
+    MainWindowView& m_view;
     TrayAnimation& m_animation;
     Actions& m_actions;
     FolderSearches& m_searches;

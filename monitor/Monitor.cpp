@@ -8,7 +8,7 @@ constexpr int StartDelayMs = 500;
 constexpr int AnimationMs = 1000;
 } // namespace
 
-Monitor::Monitor(EventTable& table, MainView& view, TimerList& timers, SoundPlayer& player,
+Monitor::Monitor(EventTable& table, MainWindowView& view, TimerList& timers, SoundPlayer& player,
                  Worker& worker)
     : m_searches(worker)
     , m_commands(worker)

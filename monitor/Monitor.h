@@ -8,7 +8,7 @@
 #include "platform/Command.h"
 
 class EventTable;
-class MainView;
+class MainWindowView;
 class SoundPlayer;
 class TimerList;
 class Worker;
@@ -20,7 +20,7 @@ class Worker;
 class Monitor
 {
 public:
-    Monitor(EventTable& table, MainView& view, TimerList& timers, SoundPlayer& player,
+    Monitor(EventTable& table, MainWindowView& view, TimerList& timers, SoundPlayer& player,
             Worker& worker);
 
     Actions& actions() { return m_actions; }

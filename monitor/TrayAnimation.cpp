@@ -1,9 +1,9 @@
 #include "monitor/TrayAnimation.h"
 
-#include "model/MainView.h"
+#include "model/MainWindowView.h"
 #include "platform/TimerList.h"
 
-TrayAnimation::TrayAnimation(MainView& view, TimerList& timers)
+TrayAnimation::TrayAnimation(MainWindowView& view, TimerList& timers)
     : m_view(view)
     , m_timers(timers)
 {

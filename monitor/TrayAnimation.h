@@ -1,6 +1,6 @@
 #pragma once
 
-class MainView;
+class MainWindowView;
 class TimerList;
 
 // The tray icon's blinking after a check: the first check while it is armed starts it and the
@@ -9,7 +9,7 @@ class TimerList;
 class TrayAnimation
 {
 public:
-    TrayAnimation(MainView& view, TimerList& timers);
+    TrayAnimation(MainWindowView& view, TimerList& timers);
 
     // Whether the next check starts the blinking; armed from the start.
     bool isArmed() const { return m_armed; }
@@ -17,7 +17,7 @@ public:
     void AnimAteTimerTimer();
 
 private:
-    MainView& m_view;
+    MainWindowView& m_view;
     TimerList& m_timers;
     bool m_armed = true;
 };

@@ -304,7 +304,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     mn1ExitClick();
 }
 
-// ---- MainView ----
+// ---- MainWindowView ----
 
 QString TForm1::lineText(int slot) const
 {

@@ -2,7 +2,7 @@
 
 #include "config/Settings.h"
 #include "model/EventTable.h"
-#include "model/MainView.h"
+#include "model/MainWindowView.h"
 #include "monitor/Monitor.h"
 #include "platform/MediaPlayer.h"
 #include "platform/TimerList.h"
@@ -28,7 +28,7 @@ class QTimer;
 // The main window: the event list, the editor, the common settings and the menus. It owns the
 // timers, the sound player and the tray icon, and wires the widgets to the monitoring and
 // configuration code.
-class TForm1 : public QMainWindow, public MainView
+class TForm1 : public QMainWindow, public MainWindowView
 {
     Q_OBJECT
 
@@ -43,7 +43,7 @@ public:
     EventTable& eventTable() { return m_table; }
     TimerList& timerList() { return m_timerList; }
 
-    // MainView
+    // MainWindowView
     QString lineText(int slot) const override;
     void setLineText(int slot, const QString& text) override;
     bool isChecked(int slot) const override;
