@@ -42,6 +42,7 @@ public:
 
     EventTable& eventTable() { return m_table; }
     TimerList& timerList() { return m_timerList; }
+    Monitor& monitor() { return m_monitor; }
 
     // MainWindowView
     QString lineText(int slot) const override;
@@ -69,14 +70,8 @@ public:
     void StartTimerTimer();
     void mn1ExitClick();
 
-    // Configuration
-    void LoadIni(bool commonOnly) { m_settings.LoadIni(commonOnly); }
-    void WriteIni() { m_settings.WriteIni(); }
-    void WriteCommonIni() { m_settings.WriteCommonIni(); }
-
     // Monitoring
     Task<> FileCheck(int n) { return m_monitor.checker().FileCheck(n); }
-    void lxEventListStateChange(int index) { m_monitor.scheduler().lxEventListStateChange(index); }
 
     // Editor
     void FillPanel1();
