@@ -284,11 +284,6 @@ void TForm1::FormCreate()
     lxEventListClick();
 }
 
-void TForm1::StartTimerTimer()
-{
-    m_monitor.scheduler().StartTimerTimer();
-}
-
 // The event loop ends by exit() rather than quit(): quit() would first ask every window to close,
 // and a window may refuse. Stopping the timers drops the checks still running.
 void TForm1::mn1ExitClick()

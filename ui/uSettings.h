@@ -67,11 +67,7 @@ public:
 
     // Start-up and shutdown
     void FormCreate();
-    void StartTimerTimer();
     void mn1ExitClick();
-
-    // Monitoring
-    Task<> FileCheck(int n) { return m_monitor.checker().FileCheck(n); }
 
     // Editor
     void FillPanel1();
