@@ -1,7 +1,7 @@
 #include "config/Settings.h"
 
 #include "model/EventTable.h"
-#include "model/MainView.h"
+#include "model/MainWindowView.h"
 #include "platform/Application.h"
 #include "platform/ProfileFile.h"
 #include "platform/RawText.h"
@@ -87,7 +87,7 @@ int digitValue(char16_t c)
 
 } // namespace
 
-Settings::Settings(EventTable& table, MainView& view)
+Settings::Settings(EventTable& table, MainWindowView& view)
     : m_table(table)
     , m_view(view)
 {

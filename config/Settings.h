@@ -6,7 +6,7 @@
 
 #include <bitset>
 
-class MainView;
+class MainWindowView;
 
 // The settings file: the common section and the ten event sections. Every operation reads the
 // file once by name and writes it back, when it writes, at once; nothing is cached between
@@ -14,7 +14,7 @@ class MainView;
 class Settings
 {
 public:
-    Settings(EventTable& table, MainView& view);
+    Settings(EventTable& table, MainWindowView& view);
 
     // The file's path, built anew for every read and write.
     static QString fileName();
@@ -32,7 +32,7 @@ public:
 
 private:
     EventTable& m_table;
-    MainView& m_view;
+    MainWindowView& m_view;
     std::bitset<EventTable::SlotCount> m_owned;
 };
 

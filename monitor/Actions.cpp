@@ -1,13 +1,13 @@
 #include "monitor/Actions.h"
 
 #include "model/EventTable.h"
-#include "model/MainView.h"
+#include "model/MainWindowView.h"
 #include "platform/Command.h"
 #include "platform/SoundPlayer.h"
 
 #include <exception>
 
-Actions::Actions(EventTable& table, MainView& view, SoundPlayer& player, Commands& commands)
+Actions::Actions(EventTable& table, MainWindowView& view, SoundPlayer& player, Commands& commands)
     : m_table(table)
     , m_view(view)
     , m_player(player)

@@ -4,14 +4,14 @@
 
 class Commands;
 class EventTable;
-class MainView;
+class MainWindowView;
 class SoundPlayer;
 
 // The firing steps that follow the log write: sound, command and notification.
 class Actions
 {
 public:
-    Actions(EventTable& table, MainView& view, SoundPlayer& player, Commands& commands);
+    Actions(EventTable& table, MainWindowView& view, SoundPlayer& player, Commands& commands);
 
     // Each runs only when its line of the slot's record asks for it, reading the line when it
     // runs. The sound swallows its errors, closing the player; a command that cannot start is
@@ -22,7 +22,7 @@ public:
 
 private:
     EventTable& m_table;
-    MainView& m_view;
+    MainWindowView& m_view;
     SoundPlayer& m_player;
     Commands& m_commands;
 };

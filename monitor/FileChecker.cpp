@@ -2,26 +2,26 @@
 
 #include "model/Error.h"
 #include "model/EventTable.h"
-#include "model/MainView.h"
+#include "model/MainWindowView.h"
 #include "monitor/Actions.h"
 #include "monitor/EventEnumeration.h"
 #include "monitor/EventLog.h"
 #include "monitor/FolderSearches.h"
+#include "monitor/TrayAnimation.h"
 #include "monitor/Wildcard.h"
 #include "platform/Application.h"
 #include "platform/ErrorReport.h"
 #include "platform/LocaleTexts.h"
-#include "platform/TimerList.h"
 
 #include <QDateTime>
 
 #include <string>
 
-FileChecker::FileChecker(EventTable& table, MainView& view, TimerList& timers, Actions& actions,
-                         FolderSearches& searches, Worker& worker)
+FileChecker::FileChecker(EventTable& table, MainWindowView& view, TrayAnimation& animation,
+                         Actions& actions, FolderSearches& searches, Worker& worker)
     : m_table(table)
     , m_view(view)
-    , m_timers(timers)
+    , m_animation(animation)
     , m_actions(actions)
     , m_searches(searches)
     , m_worker(worker)
@@ -54,11 +54,7 @@ Task<> FileChecker::FileCheck(int n)
     if (m_view.selectedLine() == s)
         m_view.setLastCheckCaption(record.line(Field::LastCheck));
 
-    if (AnimationArmed) {
-        AnimationArmed = false;
-        m_view.setTrayAnimated(true);
-        m_timers.setEnabled(TimerList::AnimAteTimerHandle, true);
-    }
+    m_animation.start();
 
     // The reaction to the cleared mark runs now, before the search: a one-shot event is
     // checked once per arming.
@@ -127,11 +123,4 @@ Task<> FileChecker::WriteLog(int n)
         log.close();
     });
     co_await writing;
-}
-
-void FileChecker::AnimAteTimerTimer()
-{
-    m_timers.setEnabled(TimerList::AnimAteTimerHandle, false);
-    m_view.setTrayAnimated(false);
-    AnimationArmed = true;
 }

@@ -10,30 +10,26 @@
 class Actions;
 class EventTable;
 class FolderSearches;
-class MainView;
-class TimerList;
+class MainWindowView;
+class TrayAnimation;
 
-// One check of one event, its firing, the event log and the end of the tray animation. A check
-// waits for its folder's search, then for the log's writes and the firing's steps, each of which
-// runs on the monitor's worker; the user-interface thread goes on meanwhile.
+// One check of one event, its firing and the event log. A check waits for its folder's search,
+// then for the log's writes and the firing's steps, each of which runs on the monitor's worker;
+// the user-interface thread goes on meanwhile.
 class FileChecker
 {
 public:
-    FileChecker(EventTable& table, MainView& view, TimerList& timers, Actions& actions,
+    FileChecker(EventTable& table, MainWindowView& view, TrayAnimation& animation, Actions& actions,
                 FolderSearches& searches, Worker& worker);
-
-    // Lets the next check start the tray animation; set at start-up and when an animation ends.
-    bool AnimationArmed = true;
 
     // n is the event number, slot + 1. Every record line is read when it is used.
     Task<> FileCheck(int n);
     Task<> WriteLog(int n);
-    void AnimAteTimerTimer();
 
 private:
     EventTable& m_table;
-    MainView& m_view;
-    TimerList& m_timers;
+    MainWindowView& m_view;
+    TrayAnimation& m_animation;
     Actions& m_actions;
     FolderSearches& m_searches;
     Worker& m_worker;

@@ -8,12 +8,13 @@ constexpr int StartDelayMs = 500;
 constexpr int AnimationMs = 1000;
 } // namespace
 
-Monitor::Monitor(EventTable& table, MainView& view, TimerList& timers, SoundPlayer& player,
+Monitor::Monitor(EventTable& table, MainWindowView& view, TimerList& timers, SoundPlayer& player,
                  Worker& worker)
     : m_searches(worker)
     , m_commands(worker)
     , m_actions(table, view, player, m_commands)
-    , m_checker(table, view, timers, m_actions, m_searches, worker)
+    , m_animation(view, timers)
+    , m_checker(table, view, m_animation, m_actions, m_searches, worker)
     , m_scheduler(table, view, timers, player, m_checker)
 {
     for (int n = 1; n <= EventTable::SlotCount; ++n)
@@ -23,7 +24,7 @@ Monitor::Monitor(EventTable& table, MainView& view, TimerList& timers, SoundPlay
     timers.setInterval(TimerList::AnimAteTimerHandle, AnimationMs);
     timers.setCycled(TimerList::AnimAteTimerHandle, false);
     timers.setHandler(TimerList::AnimAteTimerHandle,
-                      std::function<void()>([this] { m_checker.AnimAteTimerTimer(); }));
+                      std::function<void()>([this] { m_animation.AnimAteTimerTimer(); }));
 
     timers.setInterval(TimerList::StartTimerHandle, StartDelayMs);
     timers.setCycled(TimerList::StartTimerHandle, false);

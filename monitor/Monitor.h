@@ -4,26 +4,28 @@
 #include "monitor/FileChecker.h"
 #include "monitor/FolderSearches.h"
 #include "monitor/Scheduler.h"
+#include "monitor/TrayAnimation.h"
 #include "platform/Command.h"
 
 class EventTable;
-class MainView;
+class MainWindowView;
 class SoundPlayer;
 class TimerList;
 class Worker;
 
 // The monitoring of one main window: the checks, their firing and the timers that drive them.
 // Binds the ten event timers to TimerEventTimer, the animation timer (a one-shot of one second)
-// to AnimAteTimerTimer and the start-up timer (a one-shot of half a second, armed by the window)
-// to StartTimerTimer. What may block runs on the worker.
+// to the tray animation's AnimAteTimerTimer and the start-up timer (a one-shot of half a second,
+// armed by the window) to StartTimerTimer. What may block runs on the worker.
 class Monitor
 {
 public:
-    Monitor(EventTable& table, MainView& view, TimerList& timers, SoundPlayer& player,
+    Monitor(EventTable& table, MainWindowView& view, TimerList& timers, SoundPlayer& player,
             Worker& worker);
 
     Actions& actions() { return m_actions; }
     FileChecker& checker() { return m_checker; }
+    TrayAnimation& animation() { return m_animation; }
     Scheduler& scheduler() { return m_scheduler; }
     FolderSearches& searches() { return m_searches; }
     Commands& commands() { return m_commands; }
@@ -32,6 +34,7 @@ private:
     FolderSearches m_searches;
     Commands m_commands;
     Actions m_actions;
+    TrayAnimation m_animation;
     FileChecker m_checker;
     Scheduler m_scheduler;
 };

@@ -1,7 +1,7 @@
 #include "monitor/Scheduler.h"
 
 #include "model/EventTable.h"
-#include "model/MainView.h"
+#include "model/MainWindowView.h"
 #include "monitor/FileChecker.h"
 #include "platform/SoundPlayer.h"
 #include "platform/TimerList.h"
@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <limits>
 
-Scheduler::Scheduler(EventTable& table, MainView& view, TimerList& timers, SoundPlayer& player,
-                     FileChecker& checker)
+Scheduler::Scheduler(EventTable& table, MainWindowView& view, TimerList& timers,
+                     SoundPlayer& player, FileChecker& checker)
     : m_table(table)
     , m_view(view)
     , m_timers(timers)

@@ -7,7 +7,7 @@
 
 class EventTable;
 class FileChecker;
-class MainView;
+class MainWindowView;
 class SoundPlayer;
 class TimerList;
 
@@ -15,7 +15,7 @@ class TimerList;
 class Scheduler
 {
 public:
-    Scheduler(EventTable& table, MainView& view, TimerList& timers, SoundPlayer& player,
+    Scheduler(EventTable& table, MainWindowView& view, TimerList& timers, SoundPlayer& player,
               FileChecker& checker);
 
     void FillTimer(int slot);
@@ -26,7 +26,7 @@ public:
 
 private:
     EventTable& m_table;
-    MainView& m_view;
+    MainWindowView& m_view;
     TimerList& m_timers;
     SoundPlayer& m_player;
     FileChecker& m_checker;

@@ -167,7 +167,7 @@ void TForm1::buildCommonSettings()
     connect(logName, &EditButton::fileDropped, this, [this, logName](const QString& path) {
         catchAndReport([&] {
             logName->setText(path);
-            WriteCommonIni();
+            m_settings.WriteCommonIni();
         });
     });
     edLogName = logName;
@@ -278,16 +278,10 @@ void TForm1::FormCreate()
 {
     for (int slot = 0; slot < EventTable::SlotCount; ++slot)
         lxEventList->addLine(QString());
-    m_monitor.checker().AnimationArmed = true;
-    LoadIni(true);
-    LoadIni(false);
+    m_settings.LoadIni(true);
+    m_settings.LoadIni(false);
     selectLine(0);
     lxEventListClick();
-}
-
-void TForm1::StartTimerTimer()
-{
-    m_monitor.scheduler().StartTimerTimer();
 }
 
 // The event loop ends by exit() rather than quit(): quit() would first ask every window to close,
@@ -305,7 +299,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     mn1ExitClick();
 }
 
-// ---- MainView ----
+// ---- MainWindowView ----
 
 QString TForm1::lineText(int slot) const
 {
@@ -327,7 +321,7 @@ void TForm1::setChecked(int slot, bool checked)
     // Run here rather than through the list's report, so that an error of the reaction reaches
     // the code that changed the mark (FileCheck, the start-up pass) unchanged.
     if (lxEventList->setChecked(slot, checked) && m_stateChangeAttached)
-        lxEventListStateChange(slot);
+        m_monitor.scheduler().lxEventListStateChange(slot);
 }
 
 int TForm1::selectedLine() const
@@ -349,7 +343,7 @@ void TForm1::attachStateChange()
     m_stateChangeAttached = true;
     // The user's changes: the list is their handler boundary.
     connect(lxEventList, &CheckListBox::stateChange, this, [this](int index) {
-        catchAndReport([this, index] { lxEventListStateChange(index); });
+        catchAndReport([this, index] { m_monitor.scheduler().lxEventListStateChange(index); });
     });
 }
 
@@ -449,11 +443,11 @@ void TForm1::sbSaveClick()
     record = Panel1->record();
     setLineText(i, record.line(Field::Name));
     m_settings.claimSlot(i);
-    WriteIni();
+    m_settings.WriteIni();
     selectLine(i);
     FillPanel1();
     setChecked(i, false);
-    lxEventListStateChange(i);
+    m_monitor.scheduler().lxEventListStateChange(i);
     sbSaveToBlack();
 }
 
@@ -470,25 +464,25 @@ void TForm1::pm1DeleteEventClick()
     FillPanel1();
     setLineText(i, QString());
     selectLine(i);
-    WriteIni();
+    m_settings.WriteIni();
 }
 
 Task<> TForm1::edLogNameButtonClick()
 {
     co_await Panel1->pickOpenFile(edLogName);
-    WriteCommonIni();
+    m_settings.WriteCommonIni();
 }
 
 void TForm1::edLogNameExit()
 {
-    WriteCommonIni();
+    m_settings.WriteCommonIni();
 }
 
 void TForm1::cbAutoTrayClick()
 {
     if (!cbAutoTray->isChecked())
         endAutoTrayWait();
-    WriteCommonIni();
+    m_settings.WriteCommonIni();
 }
 
 // ---- Notification and sound ----

@@ -2,7 +2,7 @@
 
 #include "config/Settings.h"
 #include "model/EventTable.h"
-#include "model/MainView.h"
+#include "model/MainWindowView.h"
 #include "monitor/Monitor.h"
 #include "platform/MediaPlayer.h"
 #include "platform/TimerList.h"
@@ -28,7 +28,7 @@ class QTimer;
 // The main window: the event list, the editor, the common settings and the menus. It owns the
 // timers, the sound player and the tray icon, and wires the widgets to the monitoring and
 // configuration code.
-class TForm1 : public QMainWindow, public MainView
+class TForm1 : public QMainWindow, public MainWindowView
 {
     Q_OBJECT
 
@@ -42,8 +42,9 @@ public:
 
     EventTable& eventTable() { return m_table; }
     TimerList& timerList() { return m_timerList; }
+    Monitor& monitor() { return m_monitor; }
 
-    // MainView
+    // MainWindowView
     QString lineText(int slot) const override;
     void setLineText(int slot, const QString& text) override;
     bool isChecked(int slot) const override;
@@ -66,17 +67,7 @@ public:
 
     // Start-up and shutdown
     void FormCreate();
-    void StartTimerTimer();
     void mn1ExitClick();
-
-    // Configuration
-    void LoadIni(bool commonOnly) { m_settings.LoadIni(commonOnly); }
-    void WriteIni() { m_settings.WriteIni(); }
-    void WriteCommonIni() { m_settings.WriteCommonIni(); }
-
-    // Monitoring
-    Task<> FileCheck(int n) { return m_monitor.checker().FileCheck(n); }
-    void lxEventListStateChange(int index) { m_monitor.scheduler().lxEventListStateChange(index); }
 
     // Editor
     void FillPanel1();

@@ -143,7 +143,7 @@ void FileCheckTest::startsOneAnimationAtATime()
 
     rig.check(1);
     QVERIFY(rig.view.trayAnimated);
-    QVERIFY(!rig.monitor.checker().AnimationArmed);
+    QVERIFY(!rig.monitor.animation().isArmed());
     QVERIFY(rig.timers.isEnabled(TimerList::AnimAteTimerHandle));
 
     rig.view.trayAnimated = false;
@@ -151,9 +151,9 @@ void FileCheckTest::startsOneAnimationAtATime()
     QVERIFY(!rig.view.trayAnimated);
 
     rig.view.trayAnimated = true;
-    rig.monitor.checker().AnimAteTimerTimer();
+    rig.monitor.animation().AnimAteTimerTimer();
     QVERIFY(!rig.view.trayAnimated);
-    QVERIFY(rig.monitor.checker().AnimationArmed);
+    QVERIFY(rig.monitor.animation().isArmed());
     QVERIFY(!rig.timers.isEnabled(TimerList::AnimAteTimerHandle));
 
     rig.check(2);
@@ -167,7 +167,7 @@ void FileCheckTest::shortRecordStopsAtTheStamp()
     for (const char* line : {"Short", "0", "a.txt"})
         rig.table.record(0).append(QString::fromLatin1(line));
     QCOMPARE(errorOf([&] { rig.check(1); }), "List index out of bounds (9)");
-    QVERIFY(rig.monitor.checker().AnimationArmed);
+    QVERIFY(rig.monitor.animation().isArmed());
     QVERIFY(!rig.view.trayAnimated);
     QVERIFY(!rig.fired());
 }

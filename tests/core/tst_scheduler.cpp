@@ -1,17 +1,6 @@
-#include "EventLines.h"
-#include "FakeClock.h"
-#include "FakeView.h"
-#include "Tasks.h"
-
-#include "model/Error.h"
-#include "model/EventTable.h"
-#include "monitor/Monitor.h"
-#include "platform/MediaPlayer.h"
-#include "platform/TimerList.h"
-#include "platform/Worker.h"
+#include "MonitorRig.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -21,47 +10,35 @@
 namespace {
 struct EventSetup
 {
+    // Checks look for a file that is never there, so nothing fires and no log is written.
     QString fileName = QStringLiteral("missing.txt");
     QString period = QStringLiteral("2");
     QString cycled = QStringLiteral("1");
     QString autoStart = QStringLiteral("0");
 };
 
-// The monitor on a fake window, with the real timer list on a stepped clock. fired logs the
-// event timer handlers as they run: each is wrapped in a logging step.
-struct Rig
+// The monitor's rig with the marks' reaction attached. fired logs the event timer handlers as
+// they run: each is wrapped in a logging step.
+struct SchedulerRig : Rig
 {
-    QTemporaryDir folder;
-    EventTable table;
-    FakeView view;
-    FakeClock clock;
-    TimerList timers{&clock};
-    Worker worker;
-    MediaPlayer player{worker};
-    Monitor monitor{table, view, timers, player, worker};
     QList<int> fired;
 
-    Rig()
+    SchedulerRig()
     {
         for (int n = 1; n <= EventTable::SlotCount; ++n)
             timers.setHandler(n, TimerList::Handler([this, n] {
                                   fired.append(n);
                                   return monitor.scheduler().TimerEventTimer(n);
                               }));
-        table.createRecords();
-        // Checks look for a file that is never there, so nothing fires and no log is written.
-        view.log = folder.filePath(QStringLiteral("events.log"));
-        view.attached = true;
         view.onStateChange = [this](int index) {
             monitor.scheduler().lxEventListStateChange(index);
         };
-        timers.setEnabled(TimerList::StartTimerHandle, false);
     }
 
     void define(int slot, const EventSetup& e = {})
     {
         const QString fileName =
-            e.fileName.isEmpty() ? QString() : QDir(folder.path()).filePath(e.fileName);
+            e.fileName.isEmpty() ? QString() : QDir(dir.path()).filePath(e.fileName);
         fillRecord(table.record(slot), EventLines{.name = QStringLiteral("event %1").arg(slot),
                                                   .autoStart = e.autoStart,
                                                   .fileName = fileName,
@@ -147,7 +124,7 @@ private Q_SLOTS:
         QFETCH(QString, cycled);
         QFETCH(qint32, interval);
         QFETCH(bool, repeats);
-        Rig rig;
+        SchedulerRig rig;
         rig.define(3, {.period = period, .cycled = cycled});
         rig.view.selected = 5;
         rig.timers.setActive(false); // as after the start-up timer stopped the list
@@ -169,7 +146,7 @@ private Q_SLOTS:
 
     void emptySlotSpringsBack()
     {
-        Rig rig;
+        SchedulerRig rig;
         rig.view.setChecked(6, true);
         QVERIFY(!rig.view.isChecked(6));
         QVERIFY(!rig.timers.isEnabled(7));
@@ -179,7 +156,7 @@ private Q_SLOTS:
     // "+" checks every line from the first to the last.
     void checkingEveryLineArmsTheDefinedEvents()
     {
-        Rig rig;
+        SchedulerRig rig;
         rig.define(0);
         rig.define(4);
         rig.define(9);
@@ -196,7 +173,7 @@ private Q_SLOTS:
 
     void armedEventFiresEveryPeriod()
     {
-        Rig rig;
+        SchedulerRig rig;
         rig.define(1);
         rig.define(2);
         rig.view.setChecked(2, true);
@@ -220,7 +197,7 @@ private Q_SLOTS:
     void oneShotFiresOnce()
     {
         QFETCH(QString, cycled);
-        Rig rig;
+        SchedulerRig rig;
         rig.define(0, {.fileName = QString(), .period = QStringLiteral("1"), .cycled = cycled});
         rig.view.setChecked(0, true);
         QCOMPARE(rig.tickAfter(60000), QList<int>{1});
@@ -243,7 +220,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, fileName);
         QFETCH(bool, checked);
-        Rig rig;
+        SchedulerRig rig;
         rig.define(6, {.fileName = fileName});
         rig.define(7);
         rig.table.record(6).setLine(Field::LastCheck, QString());
@@ -261,7 +238,7 @@ private Q_SLOTS:
     void startTimerArmsAutoStartEvents()
     {
         QFETCH(bool, autoTray);
-        Rig rig;
+        SchedulerRig rig;
         rig.view.autoTrayBox = autoTray;
         rig.define(1, {.autoStart = QStringLiteral("1")});
         rig.define(2, {.autoStart = QStringLiteral("0")});
@@ -288,7 +265,7 @@ private Q_SLOTS:
     // A hand-edited record of three lines: the step that reaches a missing line stops there.
     void shortRecordStopsTheStep()
     {
-        Rig rig;
+        SchedulerRig rig;
         rig.view.autoTrayBox = true;
         for (const char* line : {"short", "1", "x"})
             rig.table.record(1).append(QString::fromLatin1(line));

@@ -59,6 +59,11 @@ void SlowShareTest::handlersRunWhileASearchWaits()
     rig.timers.setEnabled(5, true);
     bool postedInCheck = false;
     QTimer::singleShot(0, [&] { catchAndReport([&] { postedInCheck = !check.done(); }); });
+    // Each period that passes is one firing, from the list's own wake in the event loop.
+    for (int period = 1; period <= 3; ++period) {
+        rig.clock.advance(100);
+        QTRY_COMPARE(handled, period);
+    }
     QTRY_VERIFY(handled >= 3 && postedInCheck);
     QVERIFY(!check.done());
     finish(std::move(check));

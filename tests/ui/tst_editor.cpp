@@ -515,7 +515,7 @@ void EditorTest::reactionErrorsReachTheCodeThatChangedTheMark()
     const QString log = files.filePath(QStringLiteral("events.log"));
     field("edLogName")->setText(log);
 
-    QCOMPARE(errorOf([&] { finish(form()->FileCheck(6)); }), outOfBounds);
+    QCOMPARE(errorOf([&] { finish(form()->monitor().checker().FileCheck(6)); }), outOfBounds);
     QVERIFY(!form()->isChecked(5));
     QVERIFY(!QFile::exists(log));
     QCOMPARE(errors(), QStringList{});

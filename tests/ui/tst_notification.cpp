@@ -279,7 +279,7 @@ void NotificationTest::checksGoOnBehindTheWindowAndAnErrorBox()
     int otherChecks = 0;
     timers.setHandler(2, TimerList::Handler([&] {
                           ++otherChecks;
-                          return Form1->FileCheck(2);
+                          return Form1->monitor().checker().FileCheck(2);
                       }));
     setErrorPresenter(showErrorBox);
     const auto errorBoxes = [] {

@@ -282,7 +282,7 @@ void TrayTest::autoTrayWaitsForAnArea()
     form.cbAutoTray->setChecked(true);
 
     StandardError said;
-    form.StartTimerTimer();
+    form.monitor().scheduler().StartTimerTimer();
     QVERIFY(form.isVisible());
     auto* wait = form.findChild<QTimer*>(QStringLiteral("AutoTrayWait"));
     QVERIFY(wait && wait->isActive());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/MainView.h"
+#include "model/MainWindowView.h"
 
 #include <QStringList>
 
@@ -8,7 +8,7 @@
 #include <functional>
 
 // The main window as a plain object: records what the monitoring code does to it.
-class FakeView : public MainView
+class FakeView : public MainWindowView
 {
 public:
     std::array<QString, 10> lines;

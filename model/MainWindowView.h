@@ -3,11 +3,11 @@
 #include <QString>
 
 // The main window as the monitoring and configuration code sees it. TForm1 implements it;
-// tests use a fake.
-class MainView
+// tests use a fake. It sits here, below both monitor/ and config/, because both talk to it.
+class MainWindowView
 {
 public:
-    virtual ~MainView() = default;
+    virtual ~MainWindowView() = default;
 
     // lxEventList: ten lines, line s showing slot s.
     virtual QString lineText(int slot) const = 0;

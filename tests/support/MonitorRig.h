@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EventLines.h"
+#include "FakeClock.h"
 #include "FakeView.h"
 #include "Tasks.h"
 #include "TestFiles.h"
@@ -22,13 +23,15 @@
 
 #include <functional>
 
-// The monitoring objects around one main window, with a temporary folder for files and log.
+// The monitoring objects around one main window, with a temporary folder for files and log. The
+// timers run on a clock that stands still until a test steps it.
 struct Rig
 {
     QTemporaryDir dir;
     EventTable table;
     FakeView view;
-    TimerList timers;
+    FakeClock clock;
+    TimerList timers{&clock};
     Worker worker;
     MediaPlayer player{worker};
     Monitor monitor{table, view, timers, player, worker};

@@ -1,0 +1,26 @@
+#include "monitor/TrayAnimation.h"
+
+#include "model/MainWindowView.h"
+#include "platform/TimerList.h"
+
+TrayAnimation::TrayAnimation(MainWindowView& view, TimerList& timers)
+    : m_view(view)
+    , m_timers(timers)
+{
+}
+
+void TrayAnimation::start()
+{
+    if (!m_armed)
+        return;
+    m_armed = false;
+    m_view.setTrayAnimated(true);
+    m_timers.setEnabled(TimerList::AnimAteTimerHandle, true);
+}
+
+void TrayAnimation::AnimAteTimerTimer()
+{
+    m_timers.setEnabled(TimerList::AnimAteTimerHandle, false);
+    m_view.setTrayAnimated(false);
+    m_armed = true;
+}
