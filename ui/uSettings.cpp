@@ -495,22 +495,7 @@ void TForm1::cbAutoTrayClick()
 
 void TForm1::mn1EventListClick()
 {
-    // A notification that comes while the window shows only adds its line; the window is on top
-    // from then on. The first showing is an ordinary window until it ends.
-    if (frmMsg->isVisible()) {
-        msgStayOnTop();
-        return;
-    }
-    showModal(frmMsg);
-    if (!m_msgStaysOnTop)
-        connect(frmMsg, &QDialog::finished, this, &TForm1::msgStayOnTop, Qt::SingleShotConnection);
-}
-
-void TForm1::msgStayOnTop()
-{
-    if (std::exchange(m_msgStaysOnTop, true))
-        return;
-    frmMsg->stayOnTop();
+    frmMsg->popUp();
 }
 
 void TForm1::sbStopPlayClick()

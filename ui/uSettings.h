@@ -147,10 +147,6 @@ private:
 
     // The beep: a short sound of our own, apart from the event sounds so it never cuts one off.
     QSoundEffect* m_beep = nullptr;
-    // Set by the end of the first showing of the notification window, or by a notification that
-    // comes while it shows; kept for the rest of the run.
-    bool m_msgStaysOnTop = false;
-    void msgStayOnTop();
     bool m_viewerOpening = false;
     bool m_aboutOpening = false;
 };
