@@ -5,6 +5,7 @@
 #include "platform/LocaleTexts.h"
 #include "platform/TextFile.h"
 #include "platform/VersionRecord.h"
+#include "ui/AutoTrayWait.h"
 #include "ui/CheckListBox.h"
 #include "ui/DesignFont.h"
 #include "ui/EditButton.h"
@@ -35,14 +36,6 @@
 #include <QSoundEffect>
 #include <QTimer>
 
-#include <cstdio>
-
-namespace {
-// How long after the start Autotray waits for a notification area: a panel started with the
-// session may come up a few seconds after the tool.
-constexpr std::chrono::seconds AutoTrayPatience{30};
-} // namespace
-
 TForm1::TForm1(Clock* clock, QWidget* parent)
     : QMainWindow(parent)
     , m_timerList(clock)
@@ -52,7 +45,7 @@ TForm1::TForm1(Clock* clock, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(ApplicationTitle);
-    m_autoTrayDeadline.setRemainingTime(AutoTrayPatience);
+    m_autoTrayWait = new AutoTrayWait(this);
     m_timerList.setObjectName(QStringLiteral("TimerList"));
     m_mediaPlayer.setObjectName(QStringLiteral("MediaPlayer"));
 
@@ -247,29 +240,15 @@ void TForm1::buildTray()
     RxTray->setContextMenu(pm2);
     connect(RxTray, &TrayIcon::doubleClicked, this, reporting(this, &TForm1::pm2RestoreClick));
     connect(RxTray, &TrayIcon::areaChanged, this, &TForm1::trayAreaChanged);
-
-    m_autoTrayWait = new QTimer(this);
-    m_autoTrayWait->setObjectName(QStringLiteral("AutoTrayWait"));
-    m_autoTrayWait->setSingleShot(true);
-    connect(m_autoTrayWait, &QTimer::timeout, this, [] {
-        std::fputs("Quillstead: no notification area; the main window stays visible.\n", stderr);
-    });
+    connect(RxTray, &TrayIcon::areaChanged, m_autoTrayWait, &AutoTrayWait::areaChanged);
+    connect(m_autoTrayWait, &AutoTrayWait::hideWindow, this, &QWidget::hide);
 }
 
 void TForm1::trayAreaChanged(bool hasArea)
 {
-    if (hasArea && m_autoTrayWait->isActive()) {
-        endAutoTrayWait();
-        hide();
-    } else if (!hasArea && !isVisible()) {
-        // Nothing would bring a hidden window back. It stays shown when the area returns.
+    // Nothing would bring a hidden window back. It stays shown when the area returns.
+    if (!hasArea && !isVisible())
         show();
-    }
-}
-
-void TForm1::endAutoTrayWait()
-{
-    m_autoTrayWait->stop();
 }
 
 // ---- Start-up and shutdown ----
@@ -424,10 +403,7 @@ void TForm1::setTrayAnimated(bool animated)
 
 void TForm1::hideAtStart()
 {
-    if (RxTray->hasArea())
-        hide();
-    else
-        m_autoTrayWait->start(std::max<qint64>(0, m_autoTrayDeadline.remainingTime()));
+    m_autoTrayWait->start(RxTray->hasArea());
 }
 
 // ---- Editor ----
@@ -487,7 +463,7 @@ void TForm1::edLogNameExit()
 void TForm1::cbAutoTrayClick()
 {
     if (!cbAutoTray->isChecked())
-        endAutoTrayWait();
+        m_autoTrayWait->stop();
     WriteCommonIni();
 }
 
@@ -507,7 +483,7 @@ void TForm1::sbStopPlayClick()
 
 void TForm1::mn1HideClick()
 {
-    endAutoTrayWait();
+    m_autoTrayWait->stop();
     // Without a notification area nothing could bring the window back. The tray icon notices
     // one that appears later, and hiding works from then on.
     if (!RxTray->hasArea()) {
@@ -524,7 +500,7 @@ void TForm1::mn1HideClick()
 
 void TForm1::pm2RestoreClick()
 {
-    endAutoTrayWait();
+    m_autoTrayWait->stop();
     if (!isVisible())
         show();
 }
