@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "ModalWindow.h"
+#include "ui/Pictures.h"
 #include "ui/TrayIcon.h"
 #include "ui/uSettings.h"
 
