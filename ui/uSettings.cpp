@@ -13,6 +13,7 @@
 #include "ui/FlatButton.h"
 #include "ui/FlatMenuStyle.h"
 #include "ui/HoverLabel.h"
+#include "ui/MessageBox.h"
 #include "ui/Pictures.h"
 #include "ui/Placement.h"
 #include "ui/ShowModal.h"
@@ -29,7 +30,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -487,12 +487,10 @@ void TForm1::mn1HideClick()
     // Without a notification area nothing could bring the window back. The tray icon notices
     // one that appears later, and hiding works from then on.
     if (!RxTray->hasArea()) {
-        auto* box = new QMessageBox(QMessageBox::Information, ApplicationTitle,
-                                    tr("The window stays open because the desktop has no "
-                                       "notification area to keep Quillstead in."),
-                                    QMessageBox::Ok, this);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        showModal(box);
+        showMessage({.icon = QMessageBox::Information,
+                     .text = tr("The window stays open because the desktop has no "
+                                "notification area to keep Quillstead in."),
+                     .owner = this});
         return;
     }
     hide();
@@ -518,14 +516,9 @@ Task<> TForm1::Viewlog1Click()
     const bool exists = co_await checking;
     if (!exists) {
         // Owner-less and not modal, so the main window stays usable while it is open.
-        auto* box = new QMessageBox(QMessageBox::NoIcon, ApplicationTitle, tr("Log file not found"),
-                                    QMessageBox::Ok);
-        box->setObjectName(QStringLiteral("LogNotFoundBox"));
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setWindowModality(Qt::NonModal);
-        // With no owner nothing else deletes it when the tool ends while it is open.
-        connect(qApp, &QCoreApplication::aboutToQuit, box, [box] { delete box; });
-        box->show();
+        showMessage({.text = tr("Log file not found"),
+                     .name = QStringLiteral("LogNotFoundBox"),
+                     .modal = false});
         co_return;
     }
     // Released again when the reading fails.
