@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "MessageBoxes.h"
 #include "ModalWindow.h"
 #include "ui/Pictures.h"
 #include "ui/TrayIcon.h"
@@ -251,13 +252,12 @@ void TrayTest::hideWithoutNotificationAreaExplains()
     QVERIFY(!form.RxTray->hasArea());
 
     StandardError said;
-    QString caption, text;
-    const bool boxShown = whileModal([&] { form.mn1HideClick(); },
-                                     [&](QWidget* box) {
-                                         caption = box->windowTitle();
-                                         text = qobject_cast<QMessageBox*>(box)->text();
-                                     });
-    QVERIFY(boxShown);
+    form.mn1HideClick();
+    QTRY_VERIFY_WITH_TIMEOUT(modalMessageBox(), 10000);
+    QMessageBox* box = modalMessageBox();
+    const QString caption = box->windowTitle();
+    const QString text = box->text();
+    box->close();
     QCOMPARE(caption, QStringLiteral("Quillstead"));
     QVERIFY2(text.contains(QStringLiteral("no notification area")), qPrintable(text));
     QVERIFY(form.isVisible());
