@@ -8,11 +8,13 @@
 #include <QMenu>
 #include <QStyleHints>
 
-TrayIcon::TrayIcon(QObject* parent)
+TrayIcon::TrayIcon(Clock* clock, QObject* parent)
     : QObject(parent)
     , m_icon(dishIcon(false))
     , m_icons({m_icon, dishIcon(true)})
     , m_item(new StatusNotifierItem(ApplicationTitle, this))
+    , m_ownClock(clock ? nullptr : std::make_unique<SteadyClock>())
+    , m_clock(clock ? clock : m_ownClock.get())
 {
     setObjectName(QStringLiteral("RxTray"));
     setPicture(m_icon);
@@ -91,14 +93,15 @@ void TrayIcon::recheckArea()
 // double-click interval are one. On X11 the second click of a pair comes as a DoubleClick.
 void TrayIcon::clicked(QSystemTrayIcon::ActivationReason reason)
 {
-    if (reason == QSystemTrayIcon::Trigger && m_sinceClick.isValid() &&
-        m_sinceClick.elapsed() <= QGuiApplication::styleHints()->mouseDoubleClickInterval())
+    const qint64 now = m_clock->nowMs();
+    if (reason == QSystemTrayIcon::Trigger && m_clickAt &&
+        now - *m_clickAt <= QGuiApplication::styleHints()->mouseDoubleClickInterval())
         reason = QSystemTrayIcon::DoubleClick;
     if (reason == QSystemTrayIcon::DoubleClick) {
-        m_sinceClick.invalidate();
+        m_clickAt.reset();
         Q_EMIT doubleClicked();
     } else if (reason == QSystemTrayIcon::Trigger) {
-        m_sinceClick.start();
+        m_clickAt = now;
     }
 }
 

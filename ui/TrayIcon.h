@@ -1,11 +1,15 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include "platform/Clock.h"
+
 #include <QIcon>
 #include <QList>
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
+
+#include <memory>
+#include <optional>
 
 class QMenu;
 class StatusNotifierItem;
@@ -19,7 +23,8 @@ class TrayIcon : public QObject
     Q_OBJECT
 
 public:
-    explicit TrayIcon(QObject* parent = nullptr);
+    // Without a clock the clicks are timed on a steady clock of its own.
+    explicit TrayIcon(Clock* clock = nullptr, QObject* parent = nullptr);
 
     const QIcon& normalIcon() const { return m_icon; }
     const QList<QIcon>& animationIcons() const { return m_icons; }
@@ -61,6 +66,8 @@ private:
     // Qt's own icon, made the first time no D-Bus area is there.
     QSystemTrayIcon* m_xembed = nullptr;
     bool m_hasArea = false;
-    // Since the last single click, invalid when none may still become a double click.
-    QElapsedTimer m_sinceClick;
+    std::unique_ptr<Clock> m_ownClock;
+    Clock* m_clock;
+    // When the last single click came; none when no click may still become a double click.
+    std::optional<qint64> m_clickAt;
 };

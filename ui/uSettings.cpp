@@ -236,7 +236,7 @@ void TForm1::buildTray()
     pm2->addSeparator()->setObjectName(QStringLiteral("N4"));
     addItem("pm2Exit", tr("E&xit"), &TForm1::mn1ExitClick);
 
-    RxTray = new TrayIcon(this);
+    RxTray = new TrayIcon(nullptr, this);
     RxTray->setContextMenu(pm2);
     connect(RxTray, &TrayIcon::doubleClicked, this, reporting(this, &TForm1::pm2RestoreClick));
     connect(RxTray, &TrayIcon::areaChanged, this, &TForm1::trayAreaChanged);
