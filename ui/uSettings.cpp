@@ -34,7 +34,6 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSoundEffect>
-#include <QTimer>
 
 TForm1::TForm1(Clock* clock, QWidget* parent)
     : QMainWindow(parent)
