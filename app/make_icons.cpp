@@ -3,7 +3,7 @@
 // FOLDER/scalable/apps/quillstead.svg.
 // Usage: make_icons FOLDER SIZE...
 
-#include "ui/TrayIcon.h"
+#include "ui/Pictures.h"
 
 #include <QDir>
 #include <QImage>

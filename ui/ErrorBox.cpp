@@ -1,8 +1,7 @@
 #include "ui/ErrorBox.h"
 
-#include "platform/Application.h"
 #include "platform/ErrorReport.h"
-#include "ui/ShowModal.h"
+#include "ui/MessageBox.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -25,13 +24,8 @@ void showErrorBox(const QString& text)
 {
     if (alreadyShown(text))
         return;
-    auto* box = new QMessageBox(QMessageBox::Critical, ApplicationTitle, text, QMessageBox::Ok);
-    box->setTextFormat(Qt::PlainText);
-    box->setObjectName(BoxName);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    // Owned by nobody, so that it shows while the main window is hidden; a box still open when
-    // the tool ends goes with it.
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, box, [box] { delete box; });
+    // Owned by nobody, so that it shows while the main window is hidden.
+    QMessageBox* box = showMessage(
+        {.icon = QMessageBox::Critical, .text = text, .name = BoxName, .plainText = true});
     QObject::connect(box, &QDialog::finished, box, [text] { reportDismissed(text); });
-    showModal(box);
 }

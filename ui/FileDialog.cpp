@@ -1,6 +1,6 @@
 #include "ui/FileDialog.h"
 
-#include "ui/ShowModal.h"
+#include "ui/MessageBox.h"
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -8,7 +8,6 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QScreen>
 #include <QTreeView>
 
@@ -34,12 +33,11 @@ void FileDialog::accept()
     if (m_pathMustExist && !files.isEmpty()) {
         const QFileInfo chosen(files.first());
         if (!chosen.isDir() && !chosen.absoluteDir().exists()) {
-            auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(),
-                                        tr("The folder %1 does not exist.")
-                                            .arg(QDir::toNativeSeparators(chosen.absolutePath())),
-                                        QMessageBox::Ok, this);
-            box->setAttribute(Qt::WA_DeleteOnClose);
-            showModal(box);
+            showMessage({.icon = QMessageBox::Warning,
+                         .text = tr("The folder %1 does not exist.")
+                                     .arg(QDir::toNativeSeparators(chosen.absolutePath())),
+                         .owner = this,
+                         .title = windowTitle()});
             return;
         }
     }

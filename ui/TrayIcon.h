@@ -1,15 +1,17 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include "platform/Clock.h"
+
 #include <QIcon>
-#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include <memory>
+#include <optional>
+
 class QMenu;
-class QPainter;
 class StatusNotifierItem;
 
 // The tool's icon in the notification area. While animated it steps through the animation
@@ -21,7 +23,8 @@ class TrayIcon : public QObject
     Q_OBJECT
 
 public:
-    explicit TrayIcon(QObject* parent = nullptr);
+    // Without a clock the clicks are timed on a steady clock of its own.
+    explicit TrayIcon(Clock* clock = nullptr, QObject* parent = nullptr);
 
     const QIcon& normalIcon() const { return m_icon; }
     const QList<QIcon>& animationIcons() const { return m_icons; }
@@ -63,19 +66,8 @@ private:
     // Qt's own icon, made the first time no D-Bus area is there.
     QSystemTrayIcon* m_xembed = nullptr;
     bool m_hasArea = false;
-    // Since the last single click, invalid when none may still become a double click.
-    QElapsedTimer m_sinceClick;
+    std::unique_ptr<Clock> m_ownClock;
+    Clock* m_clock;
+    // When the last single click came; none when no click may still become a double click.
+    std::optional<qint64> m_clickAt;
 };
-
-// The dish antenna: grey on a black stand, or lit yellow with a yellow beam, edged in white so
-// that it shows on a dark panel; 32 x 32 pixels in the sixteen standard colours, with a 64 x 64
-// rendering for high-density screens.
-QIcon dishIcon(bool lit);
-
-// The same picture at size x size pixels; the application icons of the desktop theme are made
-// from it. Needs no display.
-QImage dishImage(int size, bool lit);
-
-// Paints that picture in a size x size square at the painter's origin: the scalable icon is
-// drawn with it.
-void paintDish(QPainter& painter, qreal size, bool lit);

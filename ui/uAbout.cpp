@@ -7,7 +7,7 @@
 #include "ui/FlatButton.h"
 #include "ui/HoverLabel.h"
 #include "ui/OwnDialog.h"
-#include "ui/TrayIcon.h"
+#include "ui/Pictures.h"
 
 #include <QFrame>
 #include <QUrl>

@@ -5,6 +5,7 @@
 #include "platform/LocaleTexts.h"
 #include "platform/TextFile.h"
 #include "platform/VersionRecord.h"
+#include "ui/AutoTrayWait.h"
 #include "ui/CheckListBox.h"
 #include "ui/DesignFont.h"
 #include "ui/EditButton.h"
@@ -12,6 +13,7 @@
 #include "ui/FlatButton.h"
 #include "ui/FlatMenuStyle.h"
 #include "ui/HoverLabel.h"
+#include "ui/MessageBox.h"
 #include "ui/Pictures.h"
 #include "ui/Placement.h"
 #include "ui/ShowModal.h"
@@ -28,20 +30,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSoundEffect>
-#include <QTimer>
-
-#include <cstdio>
-
-namespace {
-// How long after the start Autotray waits for a notification area: a panel started with the
-// session may come up a few seconds after the tool.
-constexpr std::chrono::seconds AutoTrayPatience{30};
-} // namespace
 
 TForm1::TForm1(Clock* clock, QWidget* parent)
     : QMainWindow(parent)
@@ -52,7 +44,7 @@ TForm1::TForm1(Clock* clock, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(ApplicationTitle);
-    m_autoTrayDeadline.setRemainingTime(AutoTrayPatience);
+    m_autoTrayWait = new AutoTrayWait(this);
     m_timerList.setObjectName(QStringLiteral("TimerList"));
     m_mediaPlayer.setObjectName(QStringLiteral("MediaPlayer"));
 
@@ -243,33 +235,19 @@ void TForm1::buildTray()
     pm2->addSeparator()->setObjectName(QStringLiteral("N4"));
     addItem("pm2Exit", tr("E&xit"), &TForm1::mn1ExitClick);
 
-    RxTray = new TrayIcon(this);
+    RxTray = new TrayIcon(nullptr, this);
     RxTray->setContextMenu(pm2);
     connect(RxTray, &TrayIcon::doubleClicked, this, reporting(this, &TForm1::pm2RestoreClick));
     connect(RxTray, &TrayIcon::areaChanged, this, &TForm1::trayAreaChanged);
-
-    m_autoTrayWait = new QTimer(this);
-    m_autoTrayWait->setObjectName(QStringLiteral("AutoTrayWait"));
-    m_autoTrayWait->setSingleShot(true);
-    connect(m_autoTrayWait, &QTimer::timeout, this, [] {
-        std::fputs("Quillstead: no notification area; the main window stays visible.\n", stderr);
-    });
+    connect(RxTray, &TrayIcon::areaChanged, m_autoTrayWait, &AutoTrayWait::areaChanged);
+    connect(m_autoTrayWait, &AutoTrayWait::hideWindow, this, &QWidget::hide);
 }
 
 void TForm1::trayAreaChanged(bool hasArea)
 {
-    if (hasArea && m_autoTrayWait->isActive()) {
-        endAutoTrayWait();
-        hide();
-    } else if (!hasArea && !isVisible()) {
-        // Nothing would bring a hidden window back. It stays shown when the area returns.
+    // Nothing would bring a hidden window back. It stays shown when the area returns.
+    if (!hasArea && !isVisible())
         show();
-    }
-}
-
-void TForm1::endAutoTrayWait()
-{
-    m_autoTrayWait->stop();
 }
 
 // ---- Start-up and shutdown ----
@@ -418,10 +396,7 @@ void TForm1::setTrayAnimated(bool animated)
 
 void TForm1::hideAtStart()
 {
-    if (RxTray->hasArea())
-        hide();
-    else
-        m_autoTrayWait->start(std::max<qint64>(0, m_autoTrayDeadline.remainingTime()));
+    m_autoTrayWait->start(RxTray->hasArea());
 }
 
 // ---- Editor ----
@@ -481,7 +456,7 @@ void TForm1::edLogNameExit()
 void TForm1::cbAutoTrayClick()
 {
     if (!cbAutoTray->isChecked())
-        endAutoTrayWait();
+        m_autoTrayWait->stop();
     m_settings.WriteCommonIni();
 }
 
@@ -489,22 +464,7 @@ void TForm1::cbAutoTrayClick()
 
 void TForm1::mn1EventListClick()
 {
-    // A notification that comes while the window shows only adds its line; the window is on top
-    // from then on. The first showing is an ordinary window until it ends.
-    if (frmMsg->isVisible()) {
-        msgStayOnTop();
-        return;
-    }
-    showModal(frmMsg);
-    if (!m_msgStaysOnTop)
-        connect(frmMsg, &QDialog::finished, this, &TForm1::msgStayOnTop, Qt::SingleShotConnection);
-}
-
-void TForm1::msgStayOnTop()
-{
-    if (std::exchange(m_msgStaysOnTop, true))
-        return;
-    frmMsg->stayOnTop();
+    frmMsg->popUp();
 }
 
 void TForm1::sbStopPlayClick()
@@ -516,16 +476,14 @@ void TForm1::sbStopPlayClick()
 
 void TForm1::mn1HideClick()
 {
-    endAutoTrayWait();
+    m_autoTrayWait->stop();
     // Without a notification area nothing could bring the window back. The tray icon notices
     // one that appears later, and hiding works from then on.
     if (!RxTray->hasArea()) {
-        auto* box = new QMessageBox(QMessageBox::Information, ApplicationTitle,
-                                    tr("The window stays open because the desktop has no "
-                                       "notification area to keep Quillstead in."),
-                                    QMessageBox::Ok, this);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        showModal(box);
+        showMessage({.icon = QMessageBox::Information,
+                     .text = tr("The window stays open because the desktop has no "
+                                "notification area to keep Quillstead in."),
+                     .owner = this});
         return;
     }
     hide();
@@ -533,7 +491,7 @@ void TForm1::mn1HideClick()
 
 void TForm1::pm2RestoreClick()
 {
-    endAutoTrayWait();
+    m_autoTrayWait->stop();
     if (!isVisible())
         show();
 }
@@ -551,14 +509,9 @@ Task<> TForm1::Viewlog1Click()
     const bool exists = co_await checking;
     if (!exists) {
         // Owner-less and not modal, so the main window stays usable while it is open.
-        auto* box = new QMessageBox(QMessageBox::NoIcon, ApplicationTitle, tr("Log file not found"),
-                                    QMessageBox::Ok);
-        box->setObjectName(QStringLiteral("LogNotFoundBox"));
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setWindowModality(Qt::NonModal);
-        // With no owner nothing else deletes it when the tool ends while it is open.
-        connect(qApp, &QCoreApplication::aboutToQuit, box, [box] { delete box; });
-        box->show();
+        showMessage({.text = tr("Log file not found"),
+                     .name = QStringLiteral("LogNotFoundBox"),
+                     .modal = false});
         co_return;
     }
     // Released again when the reading fails.

@@ -8,9 +8,9 @@
 #include "platform/TimerList.h"
 #include "platform/Worker.h"
 
-#include <QDeadlineTimer>
 #include <QMainWindow>
 
+class AutoTrayWait;
 class CheckListBox;
 class Clock;
 class EventEditor;
@@ -23,7 +23,6 @@ class QMenu;
 class QSoundEffect;
 class TfrmMsg;
 class TrayIcon;
-class QTimer;
 
 // The main window: the event list, the editor, the common settings and the menus. It owns the
 // timers, the sound player and the tray icon, and wires the widgets to the monitoring and
@@ -108,7 +107,6 @@ private:
     void buildMenus();
     void buildTray();
     void trayAreaChanged(bool hasArea);
-    void endAutoTrayWait();
 
     // The editor and the common settings
     EventEditor* Panel1 = nullptr;
@@ -131,17 +129,11 @@ private:
 
     bool m_stateChangeAttached = false;
 
-    // Autotray's wait for a notification area that comes up after the tool: it runs out
-    // AutoTrayPatience after the window was built.
-    QDeadlineTimer m_autoTrayDeadline;
-    QTimer* m_autoTrayWait = nullptr;
+    // Made as the window is built, whose start its patience counts from.
+    AutoTrayWait* m_autoTrayWait = nullptr;
 
     // The beep: a short sound of our own, apart from the event sounds so it never cuts one off.
     QSoundEffect* m_beep = nullptr;
-    // Set by the end of the first showing of the notification window, or by a notification that
-    // comes while it shows; kept for the rest of the run.
-    bool m_msgStaysOnTop = false;
-    void msgStayOnTop();
     bool m_viewerOpening = false;
     bool m_aboutOpening = false;
 };

@@ -2,12 +2,15 @@
 
 #include "ui/DesignFont.h"
 #include "ui/OwnDialog.h"
+#include "ui/ShowModal.h"
 
 #include <QFrame>
 #include <QListWidget>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QWindow>
+
+#include <utility>
 
 namespace {
 constexpr int ClientWidth = 263;
@@ -81,8 +84,21 @@ TfrmMsg::TfrmMsg(QWidget* parent)
     declareOwnDialog(this);
 }
 
+void TfrmMsg::popUp()
+{
+    if (isVisible()) {
+        stayOnTop();
+        return;
+    }
+    showModal(this);
+    if (!m_staysOnTop)
+        connect(this, &QDialog::finished, this, &TfrmMsg::stayOnTop, Qt::SingleShotConnection);
+}
+
 void TfrmMsg::stayOnTop()
 {
+    if (std::exchange(m_staysOnTop, true))
+        return;
     // setWindowFlags would hide the window, which ends a modal showing in progress; changing the
     // flag on the native window keeps it open and lifts it at once.
     const Qt::WindowFlags flags = windowFlags() | Qt::WindowStaysOnTopHint;

@@ -17,14 +17,22 @@ public:
 
     explicit TfrmMsg(QWidget* parent = nullptr);
 
+    // Shows the window for a notification or the menu. The first showing is an ordinary modal
+    // window until it ends; after it, or once a notification comes while the window shows, the
+    // window stays on top for the rest of the run. Shown already, it only goes on top.
+    void popUp();
     // Ends the modal showing and empties the list.
     void sbClearMsgClick();
-    // From now on above other windows, at once even while shown.
-    void stayOnTop();
 
     QFrame* pnControl = nullptr;
     QToolButton* sbClearMsg = nullptr;
     QFrame* pnMsg = nullptr;
     // Its horizontal scroll range is the pixel width of the widest line plus that of "x".
     QListWidget* lxMsg = nullptr;
+
+private:
+    // From now on above other windows, at once even while shown.
+    void stayOnTop();
+
+    bool m_staysOnTop = false;
 };

@@ -49,14 +49,17 @@ bool NullSink::start(const QString& dir)
                     QStringLiteral("--load=module-null-sink sink_name=nullsink")});
     if (!m_server.waitForStarted(5000))
         return false;
-    for (int waited = 0; waited < 5000 && m_server.state() == QProcess::Running; waited += 50) {
-        if (QFileInfo::exists(socket)) {
-            m_environment.insert(QStringLiteral("PULSE_SERVER"), address);
-            qputenv("PULSE_SERVER", address.toUtf8());
-            qputenv("PULSE_COOKIE", cookie.toUtf8());
-            return true;
-        }
-        QTest::qWait(50);
+    // It listens once its socket is there, unless it has ended first.
+    const bool listening =
+        QTest::qWaitFor(
+            [&] { return m_server.state() != QProcess::Running || QFileInfo::exists(socket); },
+            5000) &&
+        m_server.state() == QProcess::Running;
+    if (listening) {
+        m_environment.insert(QStringLiteral("PULSE_SERVER"), address);
+        qputenv("PULSE_SERVER", address.toUtf8());
+        qputenv("PULSE_COOKIE", cookie.toUtf8());
+        return true;
     }
     qWarning("the private sound server did not start: %s",
              m_server.readAllStandardError().constData());

@@ -1,5 +1,6 @@
 #include "EventLines.h"
 #include "MainWindowFixture.h"
+#include "MessageBoxes.h"
 #include "SlowFolder.h"
 #include "Tasks.h"
 #include "TestFiles.h"
@@ -71,15 +72,14 @@ void type(QWidget* widget, const QString& text)
     }
 }
 
-// Runs `answer` on the next modal window (a file dialog or a message box) once it is open.
-// Waits for a modal window other than besides and hands it to answer.
-bool answerModal(const std::function<void(QWidget*)>& answer, QWidget* besides = nullptr)
+// Runs `answer` on the next modal window, a file dialog, once it is open.
+bool answerModal(const std::function<void(QWidget*)>& answer)
 {
     QWidget* modal = nullptr;
     if (!QTest::qWaitFor(
             [&] {
                 modal = QApplication::activeModalWidget();
-                return modal && modal != besides;
+                return modal != nullptr;
             },
             10000))
         return false;
@@ -829,13 +829,10 @@ void EditorTest::saveDialogNeedsAnExistingFolder()
     auto* name = qobject_cast<QLineEdit*>(dialog->focusWidget());
     name->setText(missing);
     static_cast<QDialog*>(dialog)->accept();
-    QString warning;
-    QVERIFY(answerModal(
-        [&](QWidget* box) {
-            warning = qobject_cast<QMessageBox*>(box)->text();
-            qobject_cast<QDialog*>(box)->accept();
-        },
-        dialog));
+    QTRY_VERIFY_WITH_TIMEOUT(modalMessageBox(), 10000);
+    QMessageBox* box = modalMessageBox();
+    const QString warning = box->text();
+    box->accept();
     QVERIFY2(warning.contains(QStringLiteral("no such folder")), qPrintable(warning));
     QVERIFY(dialog->isVisible());
     name->setText(fine);

@@ -1,5 +1,5 @@
 #include "ContrastRatio.h"
-#include "ui/TrayIcon.h"
+#include "ui/Pictures.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,4 +1,5 @@
 #include "EventLines.h"
+#include "MessageBoxes.h"
 #include "ModalWindow.h"
 #include "NullSink.h"
 
@@ -284,13 +285,13 @@ void NotificationTest::checksGoOnBehindTheWindowAndAnErrorBox()
     setErrorPresenter(showErrorBox);
     const auto errorBoxes = [] {
         int shown = 0;
-        for (QWidget* window : QApplication::topLevelWidgets())
-            shown += window->objectName() == QLatin1String("ErrorBox") && window->isVisible();
+        for (const QMessageBox* box : shownMessageBoxes())
+            shown += box->objectName() == QLatin1String("ErrorBox");
         return shown;
     };
     const auto presenter = qScopeGuard([] { setErrorPresenter(nullptr); });
     const auto errorBox = [] {
-        QWidget* modal = QApplication::activeModalWidget();
+        QMessageBox* modal = modalMessageBox();
         return modal && modal->objectName() == QLatin1String("ErrorBox") ? modal : nullptr;
     };
 
@@ -301,7 +302,7 @@ void NotificationTest::checksGoOnBehindTheWindowAndAnErrorBox()
 
     Form1->edLogName->setText(m_dir.filePath(QStringLiteral("gone/events.log")));
     QTRY_VERIFY_WITH_TIMEOUT(errorBox(), 10000);
-    QWidget* box = errorBox();
+    QMessageBox* box = errorBox();
     const int checksBefore = otherChecks;
     QTRY_VERIFY_WITH_TIMEOUT(otherChecks >= checksBefore + 3, 10000);
 

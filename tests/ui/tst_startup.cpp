@@ -1,6 +1,7 @@
 #include "EventLines.h"
 #include "FakeClock.h"
 #include "FileSizeLimit.h"
+#include "MessageBoxes.h"
 #include "SmallDisk.h"
 #include "TestFiles.h"
 #include "config/Settings.h"
@@ -45,17 +46,6 @@ private:
         for (int line = 0; line < form.lxEventList->count(); ++line)
             texts.append(form.lxEventList->item(line)->text());
         return texts;
-    }
-
-    // The error box on show with text, if any.
-    static QMessageBox* errorBox(const QString& text)
-    {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(window);
-            if (box && box->isVisible() && box->text() == text)
-                return box;
-        }
-        return nullptr;
     }
 
     // Runs the event loop until the tool ends it; -1 when it does not end within ten seconds.
@@ -192,7 +182,7 @@ private Q_SLOTS:
 
         FakeClock clock;
         TForm1 form(&clock);
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QMessageBox* box = modalMessageBox();
         QVERIFY(box);
         QCOMPARE(box->text(), QStringLiteral("List index out of bounds (0)"));
         QCOMPARE(form.eventTable().record(0).line(Field::LastCheck), QStringLiteral("14:05:09"));
@@ -248,7 +238,7 @@ private Q_SLOTS:
     void errorBoxShowsPlainText()
     {
         showErrorBox(QStringLiteral("<b>Not bold</b>."));
-        QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QPointer<QMessageBox> box = modalMessageBox();
         QVERIFY(box);
         QCOMPARE(box->windowTitle(), QStringLiteral("Quillstead"));
         QCOMPARE(box->text(), QStringLiteral("<b>Not bold</b>."));
@@ -266,10 +256,8 @@ private Q_SLOTS:
     {
         const auto boxes = [] {
             QStringList texts;
-            for (QWidget* window : QApplication::topLevelWidgets()) {
-                if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible())
-                    texts.append(box->text());
-            }
+            for (const QMessageBox* box : shownMessageBoxes())
+                texts.append(box->text());
             texts.sort();
             return texts;
         };
@@ -319,33 +307,33 @@ private Q_SLOTS:
         form.setChecked(0, true);
 
         const QString diskFull = QStringLiteral("Disk full.");
-        QTRY_VERIFY(errorBox(diskFull));
-        QTest::mouseClick(errorBox(diskFull)->button(QMessageBox::Ok), Qt::LeftButton);
-        QVERIFY(!errorBox(diskFull));
+        QTRY_VERIFY(shownMessageBox(diskFull));
+        QTest::mouseClick(shownMessageBox(diskFull)->button(QMessageBox::Ok), Qt::LeftButton);
+        QVERIFY(!shownMessageBox(diskFull));
         for (int check = 0; check < 3; ++check) {
             // A check that begins from now on has ended: its write failed.
             record.setLine(Field::LastCheck, QString());
             QTRY_VERIFY(!record.line(Field::LastCheck).isEmpty());
             QTRY_VERIFY(!form.timerList().isRunning(1));
-            QVERIFY(!errorBox(diskFull));
+            QVERIFY(!shownMessageBox(diskFull));
         }
 
         const QString refused = QStringLiteral("Unable to write to Quillstead.ini.");
         for (int click = 0; click < 2; ++click) {
             QTest::mouseClick(form.findChild<QAbstractButton*>(QStringLiteral("sbSave")),
                               Qt::LeftButton);
-            QTRY_VERIFY(errorBox(refused));
-            QTest::mouseClick(errorBox(refused)->button(QMessageBox::Ok), Qt::LeftButton);
-            QVERIFY(!errorBox(refused));
+            QTRY_VERIFY(shownMessageBox(refused));
+            QTest::mouseClick(shownMessageBox(refused)->button(QMessageBox::Ok), Qt::LeftButton);
+            QVERIFY(!shownMessageBox(refused));
         }
-        QVERIFY(!errorBox(diskFull));
+        QVERIFY(!shownMessageBox(diskFull));
 
         QVERIFY(disk.free());
         QTRY_VERIFY(QFileInfo(log).size() > 0);
         // The log's last page has room for many a line yet; a full device fails at once.
         form.edLogName->setText(QStringLiteral("/dev/full"));
-        QTRY_VERIFY(errorBox(diskFull));
-        errorBox(diskFull)->accept();
+        QTRY_VERIFY(shownMessageBox(diskFull));
+        shownMessageBox(diskFull)->accept();
     }
 };
 

@@ -3,6 +3,7 @@
 // the test calls the item and its menu as a panel would.
 #include "MainWindowFixture.h"
 #include "ui/DBusMenu.h"
+#include "ui/Pictures.h"
 #include "ui/TrayIcon.h"
 #include "ui/uSettings.h"
 

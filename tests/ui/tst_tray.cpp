@@ -1,5 +1,8 @@
+#include "FakeClock.h"
 #include "MainWindowFixture.h"
+#include "MessageBoxes.h"
 #include "ModalWindow.h"
+#include "ui/Pictures.h"
 #include "ui/TrayIcon.h"
 #include "ui/uSettings.h"
 
@@ -164,7 +167,14 @@ void TrayTest::animationSteps()
     tray.setAnimated(false);
     QVERIFY(!tray.isAnimated());
     QCOMPARE(qtIcon(tray)->icon().cacheKey(), tray.normalIcon().cacheKey());
-    QTest::qWait(400);
+    // Timers of one interval fire in the order they were started, give or take a coarse timer's
+    // slack: by a timer's second firing, a step started before it would have come.
+    int sentinelFirings = 0;
+    QTimer sentinel;
+    sentinel.setInterval(tray.interval());
+    QObject::connect(&sentinel, &QTimer::timeout, [&] { ++sentinelFirings; });
+    sentinel.start();
+    QTRY_VERIFY_WITH_TIMEOUT(sentinelFirings >= 2, 10000);
     QCOMPARE(qtIcon(tray)->icon().cacheKey(), tray.normalIcon().cacheKey());
 }
 
@@ -191,11 +201,12 @@ void TrayTest::clicksMakeDoubleClicks()
     QStyleHints* hints = QGuiApplication::styleHints();
     const int interval = hints->mouseDoubleClickInterval();
     hints->setMouseDoubleClickInterval(150);
-    TrayIcon tray;
+    FakeClock clock;
+    TrayIcon tray(&clock);
     QSignalSpy restored(&tray, &TrayIcon::doubleClicked);
     for (QChar click : clicks) {
         if (click == QLatin1Char('.'))
-            QTest::qWait(300);
+            clock.advance(300);
         else
             Q_EMIT qtIcon(tray)->activated(click == QLatin1Char('T') ? QSystemTrayIcon::Trigger
                                            : click == QLatin1Char('D')
@@ -250,13 +261,12 @@ void TrayTest::hideWithoutNotificationAreaExplains()
     QVERIFY(!form.RxTray->hasArea());
 
     StandardError said;
-    QString caption, text;
-    const bool boxShown = whileModal([&] { form.mn1HideClick(); },
-                                     [&](QWidget* box) {
-                                         caption = box->windowTitle();
-                                         text = qobject_cast<QMessageBox*>(box)->text();
-                                     });
-    QVERIFY(boxShown);
+    form.mn1HideClick();
+    QTRY_VERIFY_WITH_TIMEOUT(modalMessageBox(), 10000);
+    QMessageBox* box = modalMessageBox();
+    const QString caption = box->windowTitle();
+    const QString text = box->text();
+    box->close();
     QCOMPARE(caption, QStringLiteral("Quillstead"));
     QVERIFY2(text.contains(QStringLiteral("no notification area")), qPrintable(text));
     QVERIFY(form.isVisible());

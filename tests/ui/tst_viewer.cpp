@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "MessageBoxes.h"
 #include "ModalWindow.h"
 #include "Tasks.h"
 #include "TestFiles.h"
@@ -24,15 +25,6 @@
 #include <sys/stat.h>
 
 namespace {
-QList<QMessageBox*> visibleMessageBoxes()
-{
-    QList<QMessageBox*> boxes;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
-            boxes.append(box);
-    return boxes;
-}
-
 // A device that keeps the runs of text painted on it and where each starts, and draws nothing.
 class TextRecorder : public QPaintDevice
 {
@@ -147,7 +139,7 @@ void ViewerTest::initTestCase()
 
 void ViewerTest::cleanup()
 {
-    for (QMessageBox* box : visibleMessageBoxes())
+    for (QMessageBox* box : shownMessageBoxes())
         box->close();
     MainWindowFixture::cleanup();
 }
@@ -178,7 +170,7 @@ void ViewerTest::missingLogShowsOwnerlessBox()
     finish(form()->Viewlog1Click());
 
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
-    const QList<QMessageBox*> boxes = visibleMessageBoxes();
+    const QList<QMessageBox*> boxes = shownMessageBoxes();
     QCOMPARE(boxes.size(), 1);
     QMessageBox* box = boxes.first();
     QCOMPARE(box->text(), QStringLiteral("Log file not found"));
@@ -326,7 +318,7 @@ void ViewerTest::unreadableFileRaises()
     QCOMPARE(errorOf([&] { finish(form()->Viewlog1Click()); }),
              QStringLiteral("Cannot open file %1").arg(name));
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
-    QVERIFY(visibleMessageBoxes().isEmpty());
+    QVERIFY(shownMessageBoxes().isEmpty());
 }
 
 QTEST_MAIN(ViewerTest)
