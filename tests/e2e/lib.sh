@@ -226,6 +226,11 @@ main_window_shown() {
     [ -n "$MAIN_WINDOW" ]
 }
 
+# Whether the main window is there, shown or hidden; its id is then in MAIN_WINDOW. The id is
+# taken by the check that found it: a second lookup while Autotray hides it can miss it.
+main_window_exists() {
+    MAIN_WINDOW=$(main_window_id)
+}
 # The main window's id, shown or hidden: of the windows titled Quillstead, the one typed normal
 # (the About box is a dialog, Qt's own helper windows have no type).
 main_window_id() {

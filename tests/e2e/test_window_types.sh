@@ -61,8 +61,8 @@ write_settings "$WORK/events.log" 1 </dev/null
 start_app
 wait_for_tray_icon >/dev/null
 # Autotray may have hidden the main window before the story first looks.
-wait_until 20 main_window_id || fail "no main window"
-MAIN=$(main_window_id)
+wait_until 20 main_window_exists || fail "no main window"
+MAIN=$MAIN_WINDOW
 wait_until 10 not is_mapped "$MAIN" || fail "Autotray did not hide the main window"
 
 tray_menu Down Down Down Return
