@@ -276,7 +276,7 @@ void EventLogTest::failuresCloseEverything()
     QFETCH(QString, logName);
     QFETCH(QString, message);
     if (logName == "/dev/full" && !QFile::exists(logName))
-        QSKIP("no /dev/full here");
+        QFAIL("no /dev/full here");
     Rig rig;
     rig.create({"w/a.txt", "w/b.txt"});
     // Permissions do not bind the superuser: as root the write runs with nobody's rights. The

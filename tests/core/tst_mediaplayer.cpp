@@ -89,7 +89,7 @@ void MediaPlayerTest::playsEachFormat()
         QVERIFY(writeWav(file, 0.3));
     } else {
         if (QStandardPaths::findExecutable(QStringLiteral("sox")).isEmpty())
-            QSKIP("sox is needed to write this format");
+            QFAIL("sox is needed to write this format");
         QCOMPARE(
             QProcess::execute(QStringLiteral("sox"), {path(QStringLiteral("short.wav")), file}), 0);
     }
@@ -269,7 +269,7 @@ void MediaPlayerTest::errorAfterPlayClosesQuietly()
 void MediaPlayerTest::soundReachesTheOutput()
 {
     if (!m_sinkRunning)
-        QSKIP("no private sound server (pulseaudio, parec) could be started here");
+        QFAIL("no private sound server (pulseaudio, parec) could be started here");
     QProcess recorder;
     QVERIFY(m_sink.startRecording(recorder));
     recorder.readAll();

@@ -536,7 +536,7 @@ private Q_SLOTS:
         QTemporaryDir disk;
         const QByteArray mountPoint = QFile::encodeName(disk.path());
         if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k,mode=0700") != 0)
-            QSKIP("mounting a file system needs the superuser; FileSizeLimit tests cover the rest");
+            QFAIL("mounting a small file system needs the superuser");
         const auto unmount = qScopeGuard([&] { ::umount2(mountPoint.constData(), MNT_DETACH); });
         qputenv("XDG_CONFIG_HOME", mountPoint);
         put(ExampleFile);

@@ -18,7 +18,7 @@ private slots:
     void init()
     {
         if (!SlowFolder::available())
-            QSKIP("no /dev/fuse");
+            QFAIL("no /dev/fuse");
     }
     void cleanup() { setErrorPresenter(nullptr); }
 

@@ -577,7 +577,7 @@ drop_share() {
 }
 
 need_fuse() {
-    [ -e /dev/fuse ] || { echo "SKIP: no /dev/fuse"; exit 77; }
+    [ -e /dev/fuse ] || fail "no /dev/fuse"
 }
 
 # Whether a thread of process $1 waits in the kernel on a FUSE share: for the server's answer, or

@@ -5,10 +5,8 @@ source "$(dirname "$0")/lib.sh"
 
 disk=$WORK/disk
 mkdir -p "$disk"
-if ! mount -t tmpfs -o size=64k,mode=0755 tmpfs "$disk" 2>/dev/null; then
-    echo "SKIP: cannot mount a small file system here (needs root)"
-    exit 77
-fi
+mount -t tmpfs -o size=64k,mode=0755 tmpfs "$disk" 2>/dev/null ||
+    fail "cannot mount a small file system here (needs root)"
 unmount() { umount "$disk" 2>/dev/null || true; }
 trap 'unmount; cleanup' EXIT
 export XDG_CONFIG_HOME=$disk
