@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes the application icon for the desktop theme at each size given, from the picture the
 // tray icon shows: FOLDER/<n>x<n>/apps/quillstead.png, and the same drawing as
 // FOLDER/scalable/apps/quillstead.svg.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How long the firing's Command step holds the user-interface thread, and how long until the
 // process has started: Commands::start, whose spawn runs on the worker and whose result comes
 // back through the event loop, beside QProcess::startDetached, which the tool used before and

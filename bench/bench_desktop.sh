@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The tool beside a minimal Qt Widgets program with one window and a tray icon, both on a private
 # Xvfb with a tray host and both started and watched by launch_watch: the time from the start to
 # the shown window (median of several starts, the programs taken in turn), then the resident

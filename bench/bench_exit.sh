@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Exit while the file system does not answer: on a private Xvfb with a tray host, a FUSE share
 # whose listings and entries never answer holds three steps of the tool at once: a period-0
 # check of the share, the opening of a sound that lies on it and the start of a command that lies

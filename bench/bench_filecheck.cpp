@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One check and one WriteLog over folders of many entries, timed beside `find` and beside bare
 // loops that show the floor: readdir with an ASCII match, and readdir with one write per line.
 // Every check runs as the tool runs it: its search and its writes on the worker, its end reached

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # How the tool answers the desktop while it works: on a private Xvfb with a tray host, the answer
 # time to _NET_WM_PING (how desktops decide that a program "is not responding") and the tray
 # icon's lit frames (150 ms each while it steps), measured by desktop_probe while the tool runs

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # A Save clicked while a listing is in progress: on a private Xvfb with a tray host, a period-0
 # event on a FUSE share whose listing takes 10 s, beside a Keeper of one minute and a spare event
 # that is not armed. Once a listing has started, the spare's line is selected, a new name typed

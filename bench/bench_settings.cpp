@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The settings file: the start-up reading (both passes of LoadIni) and one Save (WriteIni), beside
 // the floor of one atomic replacement of a file of the same size (read it, write the bytes to a
 // file beside it, fdatasync, rename). Two files: the one the tool writes with ten defined

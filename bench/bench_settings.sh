@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The settings file at start-up, on a private Xvfb: how often the tool opens Quillstead.ini
 # before its window is shown (strace), and the time from the start to the shown window with the
 # file of ten events alone and inside 10 MB of another program's sections (launch_watch, median

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The log viewer beside a plain QListView over a QStringListModel of the same file: the time
 // from the start of the reading to the painted window, and the memory the process keeps after
 // the viewer has closed. Each opening runs in a process of its own (bench/bench_viewer.sh), so

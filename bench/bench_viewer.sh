@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The log viewer on a private Xvfb: a log of 1,000,000 lines (51 MB) to the painted window beside
 # a plain QListView over a QStringListModel of the same file, the memory kept after the viewer
 # closes, then a log of 1 GB to the painted window with the process's peak memory.

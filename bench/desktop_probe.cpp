@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Watches how a program answers on the desktop for a while: it pings the program's main window
 // with _NET_WM_PING, one ping at a time, as desktops do to decide that a program is not
 // responding, and samples the picture of its tray icon every 10 ms.

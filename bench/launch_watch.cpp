@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Starts a program and waits until the X server maps its top-level window of the given title;
 // prints the program's process id and the milliseconds from the start to the mapping, and
 // leaves the program running, its output going to our standard error. Both programs of a

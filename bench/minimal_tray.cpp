@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The yardstick for the tool's own cost on the desktop: a Qt Widgets program with nothing but
 // one window and an icon in the notification area.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Makes one request of a program on the X display, as a user or the desktop would, and times
 // what follows it: how long until each of its windows given is gone (unmapped or destroyed), or
 // until a file given has been replaced (renamed over, or written and closed).

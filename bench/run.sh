@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the benchmarks (Release, in build-bench/) and runs them all:
 #   the check and WriteLog over folders of 1,000, 100,000 and 1,000,000 entries, beside find and
 #   bare POSIX loops, the CPU of a tick of ten quiet checks beside one bare listing, and one check

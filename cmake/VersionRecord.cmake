@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The version record that the About box reads back from the running executable: a note section
 # ".note.quillstead.version" holding the fixed file and product versions, the translations and
 # the string table of the first translation.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Qt 6.4's moc cannot parse the concepts in this header, and needs nothing of it.

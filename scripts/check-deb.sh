@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the Debian package, checks it with lintian (any error or warning fails), and proves
 # that it installs and runs on a clean Debian 12: a minimal
 # system made with debootstrap in a temporary folder, the package installed there with apt-get

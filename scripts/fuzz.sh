@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the fuzz targets with clang, AddressSanitizer, UndefinedBehaviorSanitizer and libFuzzer
 # (in build-fuzz/) and runs each for a bounded time. The corpora grow in build-fuzz/corpus/ from
 # the seeds in tests/fuzz/seeds/; an input that breaks a target is saved in build-fuzz/findings/

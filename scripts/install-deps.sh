@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the Debian packages needed to build, run and test Quillstead; with --no-tests, only
 # those that build and run it. Says nothing when nothing is missing.
 # Usage: scripts/install-deps.sh [--no-tests]

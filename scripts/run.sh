@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs what is missing to build and run Quillstead (not the tests' tools), builds it and
 # starts it.
 set -euo pipefail

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Takes the README's picture of the main window: the tool on a private Xvfb with a tray host,
 # three sample events (two armed at start), the second one selected in the editor.
 # Usage: scripts/screenshot.sh [OUTPUT.png]   (default docs/main-window.png)

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds Quillstead and runs every test: the unit and window tests, the end-to-end stories
 # under Xvfb, the same suite again under AddressSanitizer and UndefinedBehaviorSanitizer, and
 # a short run of each fuzz target.
@@ -8,6 +10,16 @@ scripts/install-deps.sh
 
 # The tree is formatted as .clang-format says, or the run stops here.
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
+# Every source file says its licence in its first lines.
+unlicensed=$(git ls-files '*.cpp' '*.h' '*.sh' '*.py' '*.cmake' '*CMakeLists.txt' .ci/run |
+    while read -r file; do
+        head -n 3 "$file" | grep 'SPDX-License-Identifier: GPL-3.0-or-later' >/dev/null || echo "$file"
+    done)
+if [ -n "$unlicensed" ]; then
+    echo "No SPDX-License-Identifier line in:" $unlicensed
+    exit 1
+fi
 
 jobs=$(nproc)
 # run_suite DIR EXCLUDE CMAKE_ARGS...: EXCLUDE is a ctest regular expression, or empty.

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """A read-only folder served over FUSE whose listing is slow, or never comes, as a share over a
 bad link is. Every listing it starts is counted in a file, one line each.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "ui/OneLineValidator.h"
 
 QValidator::State OneLineValidator::validate(QString& input, int& position) const

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "NonRegularFiles.h"
 #include "TestFiles.h"
 #include "platform/ProfileFile.h"

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Prints the accessibility events the stories wait for, one a line as they come: the event's
 type, the role and the name of the object it comes from, and its first detail (for a state: 1
 gained, 0 lost), separated by tabs. Prints "ready" once it listens."""

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Prints the accessibility tree of the running application named in the first argument, one
 object a line: the path of roles and names from the application down, then its role, its name,
 the names of the objects it is labelled by and its states. Waits up to the seconds given second

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Shared pieces of the end-to-end stories: a private X server, a tray host, a temporary home
 # for the settings, and the tool itself. Source it; every script then cleans up on exit.
 set -euo pipefail

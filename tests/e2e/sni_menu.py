@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The menu of a StatusNotifierItem, used as a panel uses it: "sni_menu.py SERVICE" writes the
 # labels of its items, "-" for a separator, one a line; "sni_menu.py SERVICE LABEL" clicks the
 # item with that label.

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # A StatusNotifierWatcher that is its own host, as a panel with a D-Bus tray is: it takes the
 # watcher's name on the session bus, answers as the freedesktop item protocol asks, and writes
 # "item NAME" on standard output for each item that registers. SIGUSR1 makes the host leave

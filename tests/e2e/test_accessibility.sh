@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Screen readers and the keyboard: through the real accessibility bus every window shows its
 # controls with names and roles, fields are labelled by their captions, and every window is
 # reached and left with keys only: the menu bar's letters, Shift+F10 and the Menu key for the

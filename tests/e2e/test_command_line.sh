@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The command line: --help and --version (and -h, -v) answer on standard output and exit 0
 # without a display; without a display the tool says in one line that it needs a graphical
 # session and exits 1; other arguments are ignored and Qt's own options work. Nothing of it

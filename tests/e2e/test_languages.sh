@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The user's language: under a German or Russian LANG the windows' captions and the error box
 # speak it; under C.UTF-8 every text is the designed English one; LANGUAGE orders the languages
 # but counts only outside the C locale.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The main window on a real X server: its size and place, no maximise button, a label that
 # turns blue under the pointer, a screenshot that shows the window with its pictures, captions
 # underlined only while Alt is held, and all of it larger for a larger desktop font.

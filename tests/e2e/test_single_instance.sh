@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # One tool per settings file, under a real window manager with a notification area. A second
 # start brings the hidden main window back, shown and active, ends the launcher's start-up
 # feedback, exits 0 and touches no file, also when it reaches the settings through a link; a

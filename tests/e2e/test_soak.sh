@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Ten events checking a folder of 10,000 entries at every tick, for SOAK_SECONDS (90 by default;
 # the benchmark runs it longer): the tool's memory and its open descriptors must not grow.
 source "$(dirname "$0")/lib.sh"

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The tool starts under its title, ends on Ctrl+Q and writes nothing at exit: no settings file
 # appears on a first start, and an existing one stays byte for byte as it was.
 source "$(dirname "$0")/lib.sh"

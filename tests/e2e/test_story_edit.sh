@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # A user defines an event in the editor and saves it, arms it by its check box and sees it fire
 # into the log, then clears it again: the settings file follows each step, and a watched folder
 # with a file that is missing makes an absence event fire.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The disk holding the settings fills up: a Save shows the error box and leaves the previous
 # settings file whole; once there is room again, the next Save goes through.
 source "$(dirname "$0")/lib.sh"

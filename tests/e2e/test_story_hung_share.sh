@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # A share that never answers, as a hard-mounted share whose server is gone: the check hangs in
 # its listing, yet an event on a local folder beside it is still checked at every tick, the
 # tool's menus still open, and Exit, from Ctrl+Q, from the tray menu and from the window's close

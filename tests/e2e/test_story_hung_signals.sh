@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # A kill (SIGTERM), a logout (SIGHUP) or Ctrl+C in a terminal (SIGINT) while a check hangs in a
 # share that never answers: the windows and the tray icon go at once, and the single-instance
 # lock and socket with them, so a new start made while the old process is still held in the

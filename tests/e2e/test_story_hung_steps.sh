@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # A firing whose sound, command or event log lies on a share that stopped answering after it was
 # mounted: the step hangs in the share, yet the main window answers the desktop's pings as
 # promptly as ever, and Ctrl+Q takes the window and the tray icon away at once. The tool ends with

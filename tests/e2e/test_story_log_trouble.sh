@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The log folder disappears while events run: the failing write shows one error box, however
 # often it fails again while the box is open; the firing stops short of its command; checks go on
 # behind the box, and once the folder is back the firings complete while it is still open. A

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The notification window over a slow share: an absence event on a share whose every listing
 # takes 3 seconds fires at each check and notifies. Its first firing opens the notification
 # window; while that window stays open the checks go on, each adding a log line and a line in

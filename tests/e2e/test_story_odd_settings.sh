@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The settings file is not a file: a FIFO (a plain open waits for a writer forever) or a link to
 # /dev/zero (which never ends). The tool starts all the same, with empty settings, says so in one
 # line on standard error, and a Save refuses to write through it, leaving it as it was.

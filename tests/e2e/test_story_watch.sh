@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # A user's first watch: two events start by themselves; the one-shot event finds its files, logs a
 # line for each, runs its command, beeps and opens the notification window; the user clears the
 # window and quits with Ctrl+Q, and the settings file is left as it was.

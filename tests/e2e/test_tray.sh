@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The tray icon with a notification area: with "Autotray" the main window shows at start and
 # hides half a second later while the icon stays; a right click on the icon opens its menu; the
 # About box opened from it gets a taskbar button of its own; Restore and a double click bring the

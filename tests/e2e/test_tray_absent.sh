@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Without a notification area the tool starts and keeps its main window within reach: "Hide"
 # leaves it shown and says why in a box; "Autotray" waits half a minute for an area, then says
 # once on standard error that there is none. A tray that appears later gets the icon, the window

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # On a desktop whose tray speaks D-Bus (StatusNotifierItem): with "Autotray" the icon registers
 # and the main window hides; one click does nothing, two quick clicks restore; when the tray
 # goes away (its panel crashes, or its host leaves the watcher) a hidden main window comes back,

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # A D-Bus tray that comes up after the tool, as a panel started after the autostart programs
 # does, and that dies and comes back: with "Autotray" the window waits, the icon registers once
 # the tray is there and the window hides; two clicks restore it, the lost tray brings a hidden

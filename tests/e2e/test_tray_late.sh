@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # A panel that starts late or dies, with an XEmbed tray: "Autotray" waits for a notification
 # area that comes up after the tool and hides then; a hidden main window comes back when the
 # panel dies, stays shown when a panel returns, and hides again on Hide; unticking "Autotray"

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The real LXQt panel with a D-Bus notification area alone (its statusnotifier plugin), started
 # three seconds after the tool, killed and started again. The icon registers each time and the
 # panel shows the dish, blinking while checks run; with "Autotray" the window waits and hides once

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Both kinds of notification area, one after the other: the icon starts in an XEmbed tray; a
 # D-Bus tray that comes later takes it as an item and the XEmbed icon leaves; when the D-Bus tray
 # dies the icon goes back to the XEmbed tray, and a hidden main window stays hidden, for an area

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The real Xfce panel, whose notification area serves D-Bus items and XEmbed icons alike,
 # started three seconds after the tool, killed and started again. The icon goes to it as a D-Bus
 # item, one dish and no second icon beside it; with "Autotray" the window hides once the panel is

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Inside a Wayland compositor (weston, headless, with XWayland): with both Wayland and X11 there
 # and no choice made, the tool runs on X11 through XWayland and its main window shows centred, as
 # on X11; the commands it starts inherit neither that choice nor the launcher's token. The

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The main window carries the application's icon, pixel for pixel the picture that the build
 # paints for the desktop theme (and the tray shows): 32 x 32, with a 64 x 64 rendering beside it.
 source "$(dirname "$0")/lib.sh"

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The window manager learns what each window is. The About box and the notification window are
 # dialogs that keep a taskbar button of their own while the main window is hidden; the log viewer
 # is an ordinary window. Under openbox with tint2's taskbar, which draws a minimise box on every

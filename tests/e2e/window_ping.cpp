@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Pings a window with _NET_WM_PING for a while, one ping at a time, as a desktop does to decide
 // that a program is not responding: only a user-interface thread that runs its event loop answers.
 // Usage: window_ping WINDOW SECONDS

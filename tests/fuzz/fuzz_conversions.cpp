@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Count and Period conversions over any text: each is compared with the documented rule,
 // written here a second way, and round trips of numbers built from the input must hold.
 

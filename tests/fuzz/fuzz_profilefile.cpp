@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The profile file over any file, beside a model of the profile rules written from their
 // description: every key reads as the model reads it, and a write, an erase, and both in one
 // operation leave on disk exactly the bytes the model predicts. The input's first three lines

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The log viewer's cutting of a file into lines, against the rule written a second way: the text
 // ends at the first NUL; CR LF and a lone CR count as LF; only a final line break adds no line.
 // The first byte picks the size of the blocks the file is read in, so that line breaks fall on

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The wildcard match against a plain table-filling match over the folded characters, for a
 // pattern and an entry name from the input, both bytes that need not be UTF-8, under default
 // locales whose case rules differ (the match must not care); and the pattern of a FileName line.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # What `cmake --install` puts under a prefix: the executable, a menu entry the desktop accepts,
 # the icon at every size of the theme, each a PNG of that size, and as a scalable picture; the
 # manual page, the changelog and the copyright, the AppStream metadata; nothing else. The

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Debian package made from this build is one Debian could ship: lintian finds no error and
 # no warning, and the executable carries the hardening Debian builds with.
 # Usage: test_package.sh BUILD_DIR

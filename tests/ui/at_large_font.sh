@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs a window test (the program, then its arguments) on a private X server whose desktop asks
 # for a general font of 12 points, as Plasma's settings do, read by Qt's own theme for it. The
 # usual size is 10 points, so the test expects the windows drawn 1.2 times as large.

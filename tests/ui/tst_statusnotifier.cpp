@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The tray on a D-Bus notification area, on a private session bus (the test runs under
 // dbus-run-session): a watcher of the test's own comes, goes and comes back as a panel does, and
 // the test calls the item and its menu as a panel would.
