@@ -114,6 +114,14 @@ start_accessibility() {
     groups+=($!)
     wait_until 10 accessibility_bus_answers || fail "the accessibility bus did not start: $(cat "$WORK/atspi.log")"
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+    # Qt's AT-SPI bridge copies every key event (88 bytes, a QKeyEvent) and frees the copy once
+    # the registry has answered for it; the copy of the key that ends the tool is still waiting
+    # when a loaded machine ends it first. The fast unwinder names only Qt Gui, so only these
+    # stories let the sanitizer pass over leaks there.
+    if [[ ${LSAN_OPTIONS:-} =~ suppressions=([^:]*) ]]; then
+        { cat "${BASH_REMATCH[1]}"; echo 'leak:libQt6Gui.so'; } >"$WORK/lsan.supp"
+        export LSAN_OPTIONS=${LSAN_OPTIONS/"${BASH_REMATCH[0]}"/suppressions=$WORK/lsan.supp}
+    fi
 }
 
 accessibility_bus_answers() {

@@ -108,12 +108,15 @@ for step in "shift+F10 0" "Menu 3"; do
 done
 
 # Alt+F on the main window until the File menu shows: a key that comes right after a menu closed
-# can be lost, as can one that comes before the main window has the focus back.
+# can be lost, as can one that comes before the main window has the focus back. The bridge holds
+# each key until the registry has answered for it, so on a loaded machine a key can also come
+# late, or after the one pressed next: Escape first ends whatever a late Alt or menu left open.
 open_file_menu() {
     local try
-    for try in 1 2 3; do
+    for try in 1 2 3 4 5; do
+        [ "$try" -eq 1 ] || xdotool windowfocus --sync "$MAIN_WINDOW" key --clearmodifiers Escape
         xdotool windowfocus --sync "$MAIN_WINDOW" key --clearmodifiers alt+f
-        wait_until 5 has_popup_menu && return 0
+        wait_until 10 has_popup_menu && return 0
     done
     fail "Alt+F did not open the File menu"
 }
