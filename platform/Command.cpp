@@ -144,6 +144,10 @@ void Commands::collect()
         siginfo_t info{};
         // A pidfd turns readable once its process has ended: collecting it cannot wait.
         ::waitid(P_PIDFD, id_t(pidfd), &info, WEXITED | WNOHANG);
+        // Unwatched before it is closed: a command being spawned meanwhile holds a copy of it
+        // for a moment, which would keep it in the epoll set, reported as ended under a number
+        // that the next command's pidfd may get.
+        ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, pidfd, nullptr);
         ::close(pidfd);
         m_running.erase(pidfd);
     }
