@@ -4,6 +4,7 @@
 
 #include "model/Error.h"
 #include "platform/RawText.h"
+#include "platform/Worker.h"
 
 #include <QCoreApplication>
 
@@ -131,6 +132,10 @@ EventLogFile::~EventLogFile()
 
 void EventLogFile::writeLine(std::string_view text)
 {
+    // The program's end waits only so long for the last lines: past it no line is begun, and the
+    // piece of one that a short write left is taken back, so the file ends with a whole line.
+    if (Worker::stopRequested())
+        raiseIoError(EINTR);
     m_buffer.assign(text);
     m_buffer += "\r\n";
     const char* data = m_buffer.data();
@@ -159,6 +164,10 @@ void EventLogFile::writeLine(std::string_view text)
             else if (at - written != end)
                 begin = -1;
             end = at;
+            if (Worker::stopRequested()) {
+                takeBack(m_fd, begin, end);
+                raiseIoError(EINTR);
+            }
         }
     }
 }

@@ -25,7 +25,8 @@ public:
 
     // Writes text and CR LF with one call to the system, so a line is never held back. A write
     // that fails part-way (a full disk) takes back the part of the line it wrote, so the next
-    // line does not run on from it.
+    // line does not run on from it; so does one that the program's end stops (Worker's
+    // stopRequested), which also begins no new line.
     void writeLine(std::string_view text);
     void close();
 

@@ -102,7 +102,7 @@ Task<> FileChecker::WriteLog(int n)
     // The job gets everything it needs here: it runs on the worker, apart from the window.
     const QString fileName = record.line(Field::FileName);
     const bool absenceForm = record.line(Field::CheckMode) == u"1";
-    Lane& lane = m_logs.try_emplace(logName, m_worker).first->second;
+    Lane& lane = m_logs.try_emplace(logName, m_worker, Lane::AtExit::Finish).first->second;
     auto writing = lane.run([prefix, logName, fileName, absenceForm] {
         EventLogFile log(logName);
         std::string line;

@@ -36,6 +36,7 @@ private:
     FolderSearches& m_searches;
     Worker& m_worker;
     // The writes of each log file, one firing after another in the order of the firings; a write
-    // that hangs in one file holds up none to another.
+    // that hangs in one file holds up none to another. The writes of firings already decided are
+    // finished at Exit.
     std::map<QString, Lane> m_logs;
 };

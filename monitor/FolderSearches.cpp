@@ -6,17 +6,11 @@
 #include "monitor/Wildcard.h"
 #include "platform/Worker.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <exception>
 #include <map>
-
-struct FolderSearches::Waiter
-{
-    std::coroutine_handle<> waiting;
-    bool answered = false;
-    bool found = false;
-    std::exception_ptr error;
-};
 
 namespace {
 QString folderOf(const QString& fileName)
@@ -63,75 +57,84 @@ FolderSearches::FolderSearches(Worker& worker, QObject* parent)
 
 FolderSearches::Search FolderSearches::anyEntryMatches(const QString& fileName)
 {
-    auto waiter = std::make_shared<Waiter>();
-    Batch& batch = m_pending[folderOf(fileName)];
-    if (batch.fileName.isEmpty())
-        batch.fileName = fileName;
-    const QString pattern = patternOf(fileName);
-    auto known = std::find(batch.patterns.begin(), batch.patterns.end(), pattern);
-    if (known == batch.patterns.end())
-        known = batch.patterns.insert(batch.patterns.end(), pattern);
-    batch.waiters.emplace_back(std::size_t(known - batch.patterns.begin()), waiter);
+    auto answer = Completion<bool>::make();
+    Folder& folder = m_folders[folderOf(fileName)];
+    if (folder.fileName.isEmpty())
+        folder.fileName = fileName;
+    // Behind a listing that hangs, the searches of checks ended meanwhile would pile up.
+    std::erase_if(folder.next, [](const Asked& asked) { return asked.answer->abandoned(); });
+    folder.next.push_back({patternOf(fileName), answer});
+    postFlush();
+    return Search(std::move(answer));
+}
+
+void FolderSearches::postFlush()
+{
     if (!std::exchange(m_flushPosted, true))
         QMetaObject::invokeMethod(this, &FolderSearches::flush, Qt::QueuedConnection);
-    return Search(std::move(waiter));
 }
 
 void FolderSearches::flush()
 {
     m_flushPosted = false;
-    for (auto& [folder, pending] : std::exchange(m_pending, {})) {
-        auto batch = std::make_shared<Batch>(std::move(pending));
-        auto found = std::make_shared<std::vector<bool>>();
-        auto error = std::make_shared<std::exception_ptr>();
-        ++m_listings;
-        m_worker.post(
-            [batch, found, error] {
-                try {
-                    *found = searchFolder(batch->fileName, batch->patterns);
-                } catch (...) {
-                    *error = std::current_exception();
-                }
-            },
-            [batch, found, error] {
-                for (const auto& [index, waiter] : batch->waiters) {
-                    waiter->answered = true;
-                    waiter->error = *error;
-                    waiter->found = !*error && (*found)[index];
-                }
-                // Each check goes on in the order it asked; one may end another meanwhile.
-                for (const auto& [index, waiter] : batch->waiters) {
-                    if (waiter->waiting)
-                        std::exchange(waiter->waiting, {}).resume();
-                }
-            });
+    for (auto it = m_folders.begin(); it != m_folders.end();) {
+        auto& [folder, state] = *it;
+        if (!state.listing)
+            list(folder, state);
+        it = state.listing ? std::next(it) : m_folders.erase(it);
     }
 }
 
-FolderSearches::Search::Search(std::shared_ptr<Waiter> waiter)
-    : m_waiter(std::move(waiter))
+void FolderSearches::list(const QString& folder, Folder& state)
 {
-}
-
-FolderSearches::Search::~Search()
-{
-    if (m_waiter)
-        m_waiter->waiting = {};
-}
-
-bool FolderSearches::Search::await_ready() const noexcept
-{
-    return m_waiter->answered;
-}
-
-void FolderSearches::Search::await_suspend(std::coroutine_handle<> waiting) noexcept
-{
-    m_waiter->waiting = waiting;
-}
-
-bool FolderSearches::Search::await_resume()
-{
-    if (m_waiter->error)
-        std::rethrow_exception(m_waiter->error);
-    return m_waiter->found;
+    struct Listing
+    {
+        QString fileName;
+        std::vector<QString> patterns;
+        // The pattern each answer asked about.
+        std::vector<std::pair<std::size_t, std::shared_ptr<Completion<bool>>>> answers;
+        std::vector<bool> found;
+        std::exception_ptr error;
+    };
+    auto listing = std::make_shared<Listing>();
+    listing->fileName = state.fileName;
+    for (Asked& asked : std::exchange(state.next, {})) {
+        if (asked.answer->abandoned())
+            continue;
+        auto known = std::find(listing->patterns.begin(), listing->patterns.end(), asked.pattern);
+        if (known == listing->patterns.end())
+            known = listing->patterns.insert(listing->patterns.end(), asked.pattern);
+        listing->answers.emplace_back(std::size_t(known - listing->patterns.begin()),
+                                      std::move(asked.answer));
+    }
+    if (listing->answers.empty())
+        return;
+    state.listing = true;
+    ++m_listings;
+    m_worker.post({.work =
+                       [listing] {
+                           try {
+                               listing->found = searchFolder(listing->fileName, listing->patterns);
+                           } catch (...) {
+                               listing->error = std::current_exception();
+                           }
+                       },
+                   .done =
+                       [self = QPointer<FolderSearches>(this), folder, listing] {
+                           if (!self)
+                               return;
+                           // The searches asked for meanwhile go in the next listing.
+                           self->m_folders[folder].listing = false;
+                           self->postFlush();
+                           for (const auto& [index, answer] : listing->answers) {
+                               if (listing->error)
+                                   answer->setError(listing->error);
+                               else
+                                   answer->setValue(listing->found[index]);
+                           }
+                           // Each check goes on in the order it asked; one may end another
+                           // meanwhile.
+                           for (const auto& [index, answer] : listing->answers)
+                               answer->finish();
+                       }});
 }

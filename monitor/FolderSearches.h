@@ -5,10 +5,8 @@
 #include <QObject>
 #include <QString>
 
-// Qt 6.4's moc cannot parse the concepts in this header, and needs nothing of it.
-#ifndef Q_MOC_RUN
-#include <coroutine>
-#endif
+#include "platform/Completion.h"
+
 #include <map>
 #include <memory>
 #include <vector>
@@ -21,48 +19,43 @@ class Worker;
 // the folder is listed once, and every pattern asked of it is matched in the same pass, which
 // ends once each has found its entry. Folders are searched side by side, so one that hangs holds
 // up only the checks of that folder.
+//
+// A folder is listed once at a time: the searches asked for while its listing runs wait for its
+// end and then go together in the next one, so that each answer is as fresh as its question and
+// a folder that never answers costs one thread, however often it is asked.
 class FolderSearches : public QObject
 {
 public:
     explicit FolderSearches(Worker& worker, QObject* parent = nullptr);
 
-    class Search;
+    // Awaiting it gives whether an entry matched. Destroyed before its answer, it drops it; a
+    // listing that no search waits for any more is not started.
+    using Search = Completion<bool>::Awaiter;
     Search anyEntryMatches(const QString& fileName);
 
     // How many folder listings have been started, for the tests and the benchmarks.
     int listings() const { return m_listings; }
 
 private:
-    struct Waiter;
-    struct Batch
+    struct Asked
+    {
+        QString pattern;
+        std::shared_ptr<Completion<bool>> answer;
+    };
+    struct Folder
     {
         QString fileName; // any FileName line of the folder: its enumeration lists the folder
-        std::vector<QString> patterns;
-        std::vector<std::pair<std::size_t, std::shared_ptr<Waiter>>> waiters;
+        bool listing = false;
+        // Asked for since its listing started, or since the last flush.
+        std::vector<Asked> next;
     };
 
     void flush();
+    void postFlush();
+    void list(const QString& folder, Folder& state);
 
     Worker& m_worker;
-    // The searches asked for since the last flush, by folder.
-    std::map<QString, Batch> m_pending;
+    std::map<QString, Folder> m_folders;
     bool m_flushPosted = false;
     int m_listings = 0;
-};
-
-// Awaiting it gives whether an entry matched. Destroyed before its answer, it drops it.
-class FolderSearches::Search
-{
-public:
-    explicit Search(std::shared_ptr<Waiter> waiter);
-    Search(Search&&) noexcept = default;
-    Search& operator=(Search&&) = delete;
-    ~Search();
-
-    bool await_ready() const noexcept;
-    void await_suspend(std::coroutine_handle<> waiting) noexcept;
-    bool await_resume();
-
-private:
-    std::shared_ptr<Waiter> m_waiter;
 };

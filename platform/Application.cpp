@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 
@@ -14,6 +15,12 @@
 #include <unistd.h>
 
 namespace {
+// How long the end waits for the log lines of firings already decided: enough for a firing's
+// lines on a local disk or on a share that answers, and too short to notice. Past it, a line
+// under way is finished or taken back whole within the grace, so that no log ends torn.
+constexpr std::chrono::milliseconds LogPatience{300};
+constexpr std::chrono::milliseconds LogGrace{50};
+
 std::function<void()>& endStep()
 {
     static std::function<void()> step;
@@ -39,8 +46,9 @@ void endProgram(int code)
 {
     if (const std::function<void()> step = std::exchange(endStep(), {}))
         step();
-    if (Worker::anyJobRunning()) {
+    if (Worker::anyJobLeft()) {
         std::fflush(nullptr);
+        Worker::finishKeptJobs(LogPatience, LogGrace);
         // A thread stuck in a share keeps the descriptors open until the share answers, and a
         // FUSE share may never; closed here, the windows and the tray icon go at once.
         ::close_range(3, ~0U, 0);

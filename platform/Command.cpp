@@ -5,6 +5,7 @@
 #include "platform/RawText.h"
 #include "platform/Worker.h"
 
+#include <QPointer>
 #include <QProcess>
 #include <QSocketNotifier>
 
@@ -43,7 +44,7 @@ struct SpawnSettings
 struct Started
 {
     pid_t pid = 0;
-    int pidfd = -1;
+    UniqueFd pidfd;
 };
 
 // Runs on the worker: posix_spawn returns once the child has run the program, or failed to.
@@ -76,9 +77,9 @@ Started spawn(const std::vector<QByteArray>& words)
                      argv.data(), environ) != 0)
         return {};
     // Debian 12's glibc declares pidfd_open without C linkage; the system call is the same.
-    started.pidfd = int(::syscall(SYS_pidfd_open, started.pid, 0));
+    started.pidfd.reset(int(::syscall(SYS_pidfd_open, started.pid, 0)));
     // Without pidfds (a kernel before 5.3) this thread collects the command itself.
-    if (started.pidfd < 0) {
+    if (!started.pidfd) {
         while (::waitpid(started.pid, nullptr, 0) < 0 && errno == EINTR) {
         }
         started.pid = -1;
@@ -115,24 +116,36 @@ Task<bool> Commands::start(const QString& commandLine)
     std::vector<QByteArray> words;
     for (const QString& word : split)
         words.push_back(toRaw(word));
-    auto spawning = m_worker.run([words] { return spawn(words); });
-    const Started started = co_await spawning;
-    if (started.pidfd >= 0)
-        watch(started.pidfd);
-    co_return started.pid != 0;
+    auto spawned = std::make_shared<Started>();
+    auto started = Completion<bool>::make();
+    // A program on a share that does not answer is started once at a time, however often it is
+    // asked for meanwhile.
+    Lane& lane = m_starts.try_emplace(words.front(), m_worker).first->second;
+    lane.post({.work = [words, spawned] { *spawned = spawn(words); },
+               // Watched even when the firing that started it has ended meanwhile, so that its end
+               // is collected.
+               .done =
+                   [self = QPointer<Commands>(this), spawned, started] {
+                       if (self)
+                           self->watch(std::move(spawned->pidfd));
+                       started->setValue(spawned->pid != 0);
+                       started->finish();
+                   },
+               .abandoned = [started] { return started->abandoned(); }});
+    Completion<bool>::Awaiter starting(std::move(started));
+    co_return co_await starting;
 }
 
-void Commands::watch(int pidfd)
+void Commands::watch(UniqueFd pidfd)
 {
+    if (!pidfd)
+        return;
     epoll_event event{};
     event.events = EPOLLIN;
-    event.data.fd = pidfd;
-    if (m_epoll < 0 || ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, pidfd, &event) != 0) {
-        // Nothing to watch it with: it stays unreaped until the tool ends.
-        ::close(pidfd);
-        return;
-    }
-    m_running.insert(pidfd);
+    event.data.fd = pidfd.get();
+    // Without it, nothing watches the command: it stays unreaped until the tool ends.
+    if (m_epoll >= 0 && ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, pidfd.get(), &event) == 0)
+        m_running.insert(pidfd.release());
 }
 
 void Commands::collect()

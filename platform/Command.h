@@ -3,14 +3,17 @@
 #pragma once
 
 #include "platform/Task.h"
+#include "platform/UniqueFd.h"
+#include "platform/Worker.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
+#include <map>
 #include <set>
 
 class QSocketNotifier;
-class Worker;
 
 // Starts command lines as processes of their own, without waiting for them, and collects each
 // one's exit status when it ends, so that no ended command stays a zombie. The first word names
@@ -37,10 +40,12 @@ public:
     int running() const { return int(m_running.size()); }
 
 private:
-    void watch(int pidfd);
+    void watch(UniqueFd pidfd);
     void collect();
 
     Worker& m_worker;
+    // The starts of each program.
+    std::map<QByteArray, Lane> m_starts;
     int m_epoll = -1;
     QSocketNotifier* m_notifier = nullptr;
     // The pidfd of each command that runs.

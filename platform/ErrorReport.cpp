@@ -4,6 +4,7 @@
 
 #include "model/Error.h"
 
+#include <QCoreApplication>
 #include <QObject>
 
 #include <cstdio>
@@ -87,12 +88,15 @@ void reportError(const std::exception& error)
     presenter()(text);
 }
 
+// Called from the noexcept end of a task too: whatever was thrown is reported, never thrown on.
 void reportError(const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& escaped) {
         reportError(escaped);
+    } catch (...) {
+        reportError(Error(QCoreApplication::translate("ErrorReport", "Unknown error")));
     }
 }
 

@@ -23,6 +23,7 @@ QString errorReportText(const QString& message);
 // that fails at every tick would otherwise bring its box back at once. Every other error is shown
 // each time.
 void reportError(const std::exception& error);
+// Any exception: one that is not a std::exception is reported as "Unknown error".
 void reportError(const std::exception_ptr& error);
 
 // The user dismissed the box showing text: the steps whose error it showed are kept quiet.
@@ -40,8 +41,8 @@ bool catchAndReport(Handler&& handler)
     try {
         handler();
         return true;
-    } catch (const std::exception& error) {
-        reportError(error);
+    } catch (...) {
+        reportError(std::current_exception());
         return false;
     }
 }

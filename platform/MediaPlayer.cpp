@@ -4,6 +4,7 @@
 
 #include "model/Error.h"
 #include "platform/RawText.h"
+#include "platform/UniqueFd.h"
 #include "platform/Worker.h"
 
 #include <QAudioDevice>
@@ -32,14 +33,14 @@ constexpr qint64 InMemoryLimit = qint64(64) << 20;
 struct SoundFile
 {
     QByteArray bytes;
-    int fd = -1; // set instead of the bytes for a long file
+    UniqueFd fd; // set instead of the bytes for a long file
 };
 
 // Runs on the worker: the open and the reads are where a share that does not answer holds up.
 SoundFile readSound(const QString& fileName)
 {
-    const int fd = ::open(toRaw(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR))
+    UniqueFd fd(::open(toRaw(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd && (errno == ENOENT || errno == ENOTDIR))
         throw Error(
             QCoreApplication::translate("MediaPlayer", "The sound file \"%1\" does not exist")
                 .arg(fileName));
@@ -49,28 +50,22 @@ SoundFile readSound(const QString& fileName)
                 .arg(fileName));
     };
     struct stat status;
-    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        if (fd >= 0)
-            ::close(fd);
+    if (!fd || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode))
         throw unreadable();
-    }
     if (status.st_size > InMemoryLimit)
-        return {{}, fd};
+        return {{}, std::move(fd)};
     SoundFile sound;
     char block[65536];
     for (;;) {
-        const ssize_t got = ::read(fd, block, sizeof block);
+        const ssize_t got = ::read(fd.get(), block, sizeof block);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0) {
-            ::close(fd);
+        if (got < 0)
             throw unreadable();
-        }
         if (got == 0)
             break;
         sound.bytes.append(block, got);
     }
-    ::close(fd);
     return sound;
 }
 } // namespace
@@ -81,11 +76,7 @@ MediaPlayer::MediaPlayer(Worker& worker, QObject* parent)
 {
 }
 
-MediaPlayer::~MediaPlayer()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
+MediaPlayer::~MediaPlayer() = default;
 
 void MediaPlayer::setFileName(const QString& fileName)
 {
@@ -100,21 +91,21 @@ Task<bool> MediaPlayer::open()
     SoundFile sound;
     std::exception_ptr failure;
     try {
-        auto reading = m_worker.run([fileName] { return readSound(fileName); });
+        // A file on a share that does not answer is read once at a time, however often it is
+        // asked for meanwhile.
+        Lane& lane = m_reads.try_emplace(fileName, m_worker).first->second;
+        auto reading = lane.run([fileName] { return readSound(fileName); });
         sound = co_await reading;
     } catch (...) {
         failure = std::current_exception();
     }
     // Overtaken while the file was read: the player is the newcomer's, whatever this read gave.
-    if (generation != m_generation) {
-        if (sound.fd >= 0)
-            ::close(sound.fd);
+    if (generation != m_generation)
         co_return false;
-    }
     if (failure)
         std::rethrow_exception(failure);
     m_sound = std::move(sound.bytes);
-    m_fd = sound.fd;
+    m_file = std::move(sound.fd);
 
     createPlayer();
     // The system's default output may have changed since the last sound.
@@ -149,10 +140,7 @@ void MediaPlayer::close()
     }
     delete std::exchange(m_buffer, nullptr);
     m_sound.clear();
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
+    m_file.reset();
 }
 
 bool MediaPlayer::isPlaying() const
@@ -208,8 +196,9 @@ Task<QString> MediaPlayer::load(quint64 generation)
                 if (status != QMediaPlayer::LoadingMedia)
                     settled.wake();
             });
-    if (m_fd >= 0) {
-        m_player->setSource(QUrl::fromLocalFile(QStringLiteral("/proc/self/fd/%1").arg(m_fd)));
+    if (m_file) {
+        m_player->setSource(
+            QUrl::fromLocalFile(QStringLiteral("/proc/self/fd/%1").arg(m_file.get())));
     } else {
         m_buffer = new QBuffer(&m_sound, this);
         m_buffer->open(QIODevice::ReadOnly);

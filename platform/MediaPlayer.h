@@ -4,15 +4,18 @@
 
 #include "platform/SoundPlayer.h"
 #include "platform/Task.h"
+#include "platform/UniqueFd.h"
+#include "platform/Worker.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 
+#include <map>
+
 class QAudioOutput;
 class QBuffer;
 class QMediaPlayer;
-class Worker;
 
 // The one sound player of the program: closed, or open with one sound that plays in the
 // background. An open sound stays open after its end until the next open or a close.
@@ -53,7 +56,9 @@ private:
     // share it came from. Longer files are played from their descriptor, held open meanwhile.
     QByteArray m_sound;
     QBuffer* m_buffer = nullptr;
-    int m_fd = -1;
+    UniqueFd m_file;
+    // The reads of each sound file.
+    std::map<QString, Lane> m_reads;
     // Counts opens and closes, so that a wait learns that it was overtaken.
     quint64 m_generation = 0;
     // Built on the first open: building them costs tens of milliseconds.

@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include "platform/Completion.h"
+
 // Qt 6.4's moc cannot parse the concepts in this header, and needs nothing of it.
 #ifndef Q_MOC_RUN
 #include <coroutine>
@@ -168,8 +170,6 @@ inline Task<void> Promise<void>::get_return_object() noexcept
 // pass at once; waking it again does nothing. A coroutine ended while it waits is not woken.
 class Wake
 {
-    struct State;
-
 public:
     Wake();
     Wake(const Wake&) = delete;
@@ -177,24 +177,11 @@ public:
 
     void wake();
 
-    class Awaiter
+    Completion<>::Awaiter operator co_await() const noexcept
     {
-    public:
-        explicit Awaiter(std::shared_ptr<State> state)
-            : m_state(std::move(state))
-        {
-        }
-        Awaiter(Awaiter&&) noexcept = default;
-        ~Awaiter();
-        bool await_ready() const noexcept;
-        void await_suspend(std::coroutine_handle<> waiting) noexcept;
-        void await_resume() const noexcept {}
-
-    private:
-        std::shared_ptr<State> m_state;
-    };
-    Awaiter operator co_await() const noexcept { return Awaiter(m_state); }
+        return Completion<>::Awaiter(m_state);
+    }
 
 private:
-    std::shared_ptr<State> m_state;
+    std::shared_ptr<Completion<>> m_state;
 };

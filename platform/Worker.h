@@ -2,30 +2,34 @@
 
 #pragma once
 
+#include "platform/Completion.h"
+
 #include <QObject>
 
-#include <atomic>
-// Qt 6.4's moc cannot parse the concepts in this header, and needs nothing of it.
-#ifndef Q_MOC_RUN
-#include <coroutine>
-#endif
-#include <deque>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <type_traits>
 #include <utility>
-#include <variant>
 
 // Threads for the steps that may block on the file system: listing a folder, writing the log,
 // opening a sound, starting a command, reading the log for the viewer. A job runs on a thread
 // that is free, or on a new one when none is, so a job that never returns (a hung share) keeps
 // only its own thread and never holds up another. Threads without work wait without waking.
+// What bounds the threads is the callers' part: each thing that may hang (a folder, a log file,
+// a sound file, a program) is asked of at most once at a time, through a Lane or a batch.
 //
 // A job touches nothing of the windows: it takes copies of what it needs and gives back a result.
-// The result, or what the job threw, comes back on this object's thread from the event loop, at
-// `co_await worker.run(job)` in a Task.
+// The result, or what the job threw, comes back on this object's thread from the event loop,
+// where a Task awaits it. GCC 12 destroys the captures of a lambda made inside a co_await
+// expression twice, so the step is made first and awaited after:
+//
+//     auto reading = worker.run([name] { return readSound(name); });
+//     SoundFile sound = co_await reading;
+//
+// A result whose awaiter has gone is released on a worker thread, where a close() that hangs in
+// a share holds up nothing else.
 class Worker : public QObject
 {
 public:
@@ -33,117 +37,115 @@ public:
     // Jobs still running end on their threads, and their results go nowhere.
     ~Worker() override;
 
-    // Runs job on a thread of the pool, then done on this object's thread, unless this object is
-    // gone by then.
-    void post(std::function<void()> job, std::function<void()> done);
+    struct Job
+    {
+        // Runs on a thread of the pool.
+        std::function<void()> work{};
+        // Runs on this object's thread once work has run, unless this object is gone by then.
+        std::function<void()> done{};
+        // Asked as the job would start; a job that nobody waits for any more is left out, done
+        // and all. None: the job always runs.
+        std::function<bool()> abandoned{};
+    };
+    void post(Job job);
 
-    template <typename Job>
-    class Run;
-    // The job, started at once; awaiting it gives its result.
-    template <typename Job>
-    Run<Job> run(Job job);
+    template <typename Work>
+    using Run = typename Completion<std::invoke_result_t<Work&>>::Awaiter;
+    // The job, started at once; awaiting it gives its result or throws what it threw.
+    template <typename Work>
+    Run<Work> run(Work work);
 
-    // Whether a job of any worker is running at this moment.
-    static bool anyJobRunning();
+    // Exit: from now on no job starts but those that a lane kept for the end (AtExit::Finish)
+    // had been asked for and are still awaited; dropping their awaiters no longer leaves them
+    // out. Call it before the tasks that await them are ended.
+    void beginEnding();
+    // Waits until the kept jobs have ended, at most patience; past it, asks them to stop
+    // (stopRequested) and waits at most grace more. Whether they all ended.
+    static bool finishKeptJobs(std::chrono::milliseconds patience, std::chrono::milliseconds grace);
+    // Whether a kept job should stop at its next safe point: the end cannot wait any longer.
+    static bool stopRequested();
+
+    // Whether a job of any worker has been posted and has not ended yet.
+    static bool anyJobLeft();
 
 private:
+    friend class Lane;
     struct Pool;
     std::shared_ptr<Pool> m_pool;
+
+    template <typename Work>
+    Job jobOf(Work work, const std::shared_ptr<Completion<std::invoke_result_t<Work&>>>& outcome);
 };
 
 // Jobs that run on a worker one at a time, in the order they were asked for: the writes of one
-// file, say. A job whose awaiter has gone before its turn came is left out. The worker outlives
-// its lanes.
+// file, say. Each starts once the one before has ended, on the thread that ran it. A job whose
+// awaiter has gone before its turn came is left out.
 class Lane
 {
 public:
-    explicit Lane(Worker& worker);
-
-    template <typename Job>
-    Worker::Run<Job> run(Job job);
-
-private:
-    struct State;
-    std::shared_ptr<State> m_state;
-    void post(std::function<void()> job, std::function<void()> done);
-};
-
-template <typename Job>
-class Worker::Run
-{
-public:
-    using Result = std::invoke_result_t<Job&>;
-
-    using Poster = std::function<void(std::function<void()> job, std::function<void()> done)>;
-    Run(const Poster& post, Job job)
-        : m_state(std::make_shared<State>())
+    enum class AtExit
     {
-        post(
-            [state = m_state, job = std::move(job)]() mutable {
-                if (state->abandoned)
-                    return;
-                try {
-                    if constexpr (std::is_void_v<Result>) {
-                        job();
-                        state->value.emplace();
-                    } else {
-                        state->value.emplace(job());
-                    }
-                } catch (...) {
-                    state->error = std::current_exception();
-                }
-            },
-            [state = m_state] {
-                state->finished = true;
-                if (state->waiting)
-                    std::exchange(state->waiting, {}).resume();
-            });
-    }
-    Run(Run&& other) noexcept = default;
-    Run& operator=(Run&&) = delete;
-    ~Run()
-    {
-        if (m_state) {
-            m_state->abandoned = true;
-            m_state->waiting = {};
-        }
-    }
-
-    bool await_ready() const noexcept { return m_state->finished; }
-    void await_suspend(std::coroutine_handle<> waiting) noexcept { m_state->waiting = waiting; }
-    Result await_resume()
-    {
-        if (m_state->error)
-            std::rethrow_exception(m_state->error);
-        if constexpr (!std::is_void_v<Result>)
-            return std::move(*m_state->value);
-    }
-
-private:
-    using Stored = std::conditional_t<std::is_void_v<Result>, std::monostate, Result>;
-    struct State
-    {
-        // Written by the job's thread before the result is posted, read here after it arrived.
-        std::optional<Stored> value;
-        std::exception_ptr error;
-        std::coroutine_handle<> waiting;
-        bool finished = false;
-        // Set when nobody waits any more: a job that has not started yet is left out.
-        std::atomic<bool> abandoned = false;
+        // The jobs not started yet are dropped at Exit.
+        Drop,
+        // The jobs asked for and still awaited when Exit begins are run to their end first (the
+        // log lines of firings already decided).
+        Finish
     };
+    explicit Lane(Worker& worker, AtExit atExit = AtExit::Drop);
+
+    void post(Worker::Job job);
+    template <typename Work>
+    Worker::Run<Work> run(Work work);
+
+private:
+    friend class Worker;
+    struct State;
+    Worker& m_worker;
     std::shared_ptr<State> m_state;
 };
 
-template <typename Job>
-Worker::Run<Job> Worker::run(Job job)
+template <typename Work>
+Worker::Job Worker::jobOf(Work work,
+                          const std::shared_ptr<Completion<std::invoke_result_t<Work&>>>& outcome)
 {
-    return Run<Job>([this](auto work, auto done) { post(std::move(work), std::move(done)); },
-                    std::move(job));
+    using Result = std::invoke_result_t<Work&>;
+    return {.work =
+                [outcome, work = std::move(work)]() mutable {
+                    try {
+                        if constexpr (std::is_void_v<Result>) {
+                            work();
+                            outcome->setValue();
+                        } else {
+                            outcome->setValue(work());
+                        }
+                    } catch (...) {
+                        outcome->setError(std::current_exception());
+                    }
+                },
+            .done =
+                [this, outcome]() mutable {
+                    if (!outcome->abandoned()) {
+                        outcome->finish();
+                        return;
+                    }
+                    // Its last owner is then the job's thread.
+                    post({.work = [dropped = std::move(outcome)]() mutable { dropped.reset(); }});
+                },
+            .abandoned = [outcome] { return outcome->abandoned(); }};
 }
 
-template <typename Job>
-Worker::Run<Job> Lane::run(Job job)
+template <typename Work>
+Worker::Run<Work> Worker::run(Work work)
 {
-    return Worker::Run<Job>(
-        [this](auto work, auto done) { post(std::move(work), std::move(done)); }, std::move(job));
+    auto outcome = Completion<std::invoke_result_t<Work&>>::make();
+    post(jobOf(std::move(work), outcome));
+    return Run<Work>(std::move(outcome));
+}
+
+template <typename Work>
+Worker::Run<Work> Lane::run(Work work)
+{
+    auto outcome = Completion<std::invoke_result_t<Work&>>::make();
+    post(m_worker.jobOf(std::move(work), outcome));
+    return Worker::Run<Work>(std::move(outcome));
 }

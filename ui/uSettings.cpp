@@ -265,9 +265,11 @@ void TForm1::FormCreate()
 }
 
 // The event loop ends by exit() rather than quit(): quit() would first ask every window to close,
-// and a window may refuse. Stopping the timers drops the checks still running.
+// and a window may refuse. Stopping the timers drops the checks still running, but for the log
+// writes of the firings they have decided, which the worker keeps for the end.
 void TForm1::mn1ExitClick()
 {
+    m_worker.beginEnding();
     m_timerList.setActive(false);
     endProgram(0);
 }

@@ -91,15 +91,16 @@ private:
         const int first = block * BlockRows;
         const int last = std::min(first + BlockRows, rowCount()) - 1;
         auto lines = std::make_shared<std::vector<QByteArray>>();
-        m_worker.post(
-            [file = m_file, lines, first, last] {
-                for (int row = first; row <= last; ++row)
-                    lines->push_back(file->line(row));
-            },
-            [model = QPointer<Lines>(this), lines, block, first, last] {
-                if (model)
-                    model->blockRead(block, first, last, *lines);
-            });
+        m_worker.post({.work =
+                           [file = m_file, lines, first, last] {
+                               for (int row = first; row <= last; ++row)
+                                   lines->push_back(file->line(row));
+                           },
+                       .done =
+                           [model = QPointer<Lines>(this), lines, block, first, last] {
+                               if (model)
+                                   model->blockRead(block, first, last, *lines);
+                           }});
     }
 
     void blockRead(int block, int first, int last, const std::vector<QByteArray>& lines)
