@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "Tasks.h"
+#include "TestFiles.h"
 
 #include "platform/Command.h"
 #include "platform/RawText.h"
 #include "platform/Worker.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 
@@ -38,13 +41,6 @@ QList<int> zombieChildren()
     }
     return zombies;
 }
-
-int threadCount()
-{
-    return int(QDir(QStringLiteral("/proc/self/task"))
-                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
-                   .size());
-}
 } // namespace
 
 class CommandTest : public QObject
@@ -63,6 +59,7 @@ private Q_SLOTS:
     void doesNotWaitForTheProgram();
     void holdsNoDescriptorOfTheTool();
     void leavesNoZombie();
+    void aDroppedStartIsStillCollected();
     void runningCommandsTakeNoThreads();
     void wordsArriveAsTheirBytes();
 
@@ -211,6 +208,22 @@ void CommandTest::leavesNoZombie()
 {
     QVERIFY(start(QStringLiteral("touch %1/done").arg(m_dir->path())));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path(QStringLiteral("done"))), StartTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(zombieChildren(), QList<int>(), StartTimeout);
+    QCOMPARE(m_commands->running(), 0);
+}
+
+// A firing that ends (an unchecking, a Save) while its command is being started leaves the command
+// watched all the same, and collected when it ends.
+void CommandTest::aDroppedStartIsStillCollected()
+{
+    const QString started = path(QStringLiteral("started"));
+    Task<bool> starting = m_commands->start(QStringLiteral("touch %1").arg(started));
+    // Without the event loop, so that the start's answer is still on its way when the firing goes.
+    const QDeadlineTimer deadline(StartTimeout);
+    while (!QFileInfo::exists(started) && !deadline.hasExpired())
+        QThread::msleep(5);
+    QVERIFY(QFileInfo::exists(started));
+    starting.reset();
     QTRY_COMPARE_WITH_TIMEOUT(zombieChildren(), QList<int>(), StartTimeout);
     QCOMPARE(m_commands->running(), 0);
 }

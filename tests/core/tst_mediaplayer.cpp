@@ -10,12 +10,15 @@
 #include "platform/RawText.h"
 #include "platform/Worker.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QMediaPlayer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -50,6 +53,7 @@ private Q_SLOTS:
     void secondSoundCutsOffFirst();
     void overtakenOpenLeavesPlayerToNewcomer_data();
     void overtakenOpenLeavesPlayerToNewcomer();
+    void droppedOpenLeavesNoDescriptor();
     void closeAndPlayWithoutSound();
     void errorAfterPlayClosesQuietly();
     void soundReachesTheOutput();
@@ -234,6 +238,27 @@ void MediaPlayerTest::overtakenOpenLeavesPlayerToNewcomer()
     QCOMPARE(player.isPlaying(), reopen);
     QCOMPARE(player.fileName(),
              path(reopen ? QStringLiteral("long.wav") : QStringLiteral("short.wav")));
+}
+
+// A firing dropped while its long sound's file is being opened leaves no descriptor of it behind.
+void MediaPlayerTest::droppedOpenLeavesNoDescriptor()
+{
+    const QString name = path(QStringLiteral("long-silence.wav"));
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    // Longer than what is read into memory: the file is played from its descriptor.
+    QVERIFY(file.resize(qint64(65) << 20));
+    file.close();
+    MediaPlayer player(m_worker);
+    player.setFileName(name);
+    Task<bool> opening = player.open();
+    // Without the event loop, so that the opened file is still on its way when the firing goes.
+    const QDeadlineTimer deadline(PlayTimeout);
+    while (descriptorsOn(name) == 0 && !deadline.hasExpired())
+        QThread::msleep(2);
+    QCOMPARE(descriptorsOn(name), 1);
+    opening.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(descriptorsOn(name), 0, PlayTimeout);
 }
 
 void MediaPlayerTest::closeAndPlayWithoutSound()

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -20,3 +21,10 @@ QByteArray fileContents(const QString& path);
 
 // A file's inode number, which a replacement by rename changes; 0 when it is not there.
 ino_t inodeOf(const QString& path);
+
+// Where each descriptor this process holds leads ("/dev/null", "socket:[...]", a path).
+QStringList descriptorTargets();
+// How many descriptors this process holds on files at or below path.
+int descriptorsOn(const QString& path);
+// The threads of this process.
+int threadCount();
