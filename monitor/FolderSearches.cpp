@@ -25,10 +25,10 @@ std::vector<bool> searchFolder(const QString& fileName, const std::vector<QStrin
 {
     std::vector<WildcardPattern> compiled;
     compiled.reserve(patterns.size());
-    std::map<std::string, std::vector<std::size_t>> byTail;
+    std::map<std::u32string, std::vector<std::size_t>> byTail;
     for (const QString& pattern : patterns) {
         compiled.emplace_back(pattern);
-        byTail[compiled.back().asciiTail()].push_back(compiled.size() - 1);
+        byTail[compiled.back().tail()].push_back(compiled.size() - 1);
     }
     std::vector<bool> found(patterns.size(), false);
     std::size_t left = patterns.size();

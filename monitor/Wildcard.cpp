@@ -4,120 +4,117 @@
 
 #include "platform/RawText.h"
 
-#include <algorithm>
-
 namespace {
-char asciiUpper(char c)
+// ASCII is folded here: nearly every name is ASCII, and QChar::toUpper is a call into a table.
+char32_t folded(char32_t c)
 {
-    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+    if (c < 0x80)
+        return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+    return QChar::toUpper(c);
 }
 
-bool isAscii(std::string_view text)
+const unsigned char* bytesOf(std::string_view name)
 {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    }
-    return true;
+    return reinterpret_cast<const unsigned char*>(name.data());
 }
 
-// The characters of text, each folded to upper case. A lone surrogate, which stands for a byte
-// that was not UTF-8, is a character of its own, so two different such bytes never match.
+// The character of name that starts at byte at, as fromRaw reads it.
+RawCharacter characterAt(std::string_view name, std::size_t at)
+{
+    const unsigned char byte = bytesOf(name)[at];
+    if (byte < 0x80)
+        return {byte, 1};
+    return rawCharacterAt(bytesOf(name) + at, qsizetype(name.size() - at));
+}
+
+// The character of name that ends before byte end, as fromRaw reads the name from its start. A
+// byte that is not a continuation byte always starts one of fromRaw's characters, so this is the
+// sequence from the nearest such byte among the last four when it is valid and ends at end, and
+// otherwise the last byte alone.
+RawCharacter characterBefore(std::string_view name, std::size_t end)
+{
+    const unsigned char* bytes = bytesOf(name);
+    if (bytes[end - 1] < 0x80)
+        return {bytes[end - 1], 1};
+    std::size_t start = end - 1;
+    while (start > 0 && end - start < 4 && (bytes[start] & 0xC0) == 0x80)
+        --start;
+    const RawCharacter sequence = rawCharacterAt(bytes + start, qsizetype(end - start));
+    if (std::size_t(sequence.length) == end - start)
+        return sequence;
+    return rawCharacterAt(bytes + end - 1, 1);
+}
+
+// The characters of text, each folded. A lone surrogate, which stands for a byte that was not
+// UTF-8, is a character of its own, so two different such bytes never match.
 std::u32string foldedCharacters(QStringView text)
 {
-    std::u32string folded;
-    folded.reserve(std::size_t(text.size()));
+    std::u32string characters;
+    characters.reserve(std::size_t(text.size()));
     for (qsizetype at = 0; at < text.size(); ++at) {
         char32_t c = text[at].unicode();
         if (QChar::isHighSurrogate(c) && at + 1 < text.size() && text[at + 1].isLowSurrogate())
             c = QChar::surrogateToUcs4(char16_t(c), text[++at].unicode());
-        folded += QChar::toUpper(c);
+        characters += folded(c);
     }
-    return folded;
-}
-
-// Matches name elements 0..nameSize against pattern elements 0..patternSize. On a mismatch the
-// last "*" takes one more element; that is enough, since a later "*" can only absorb more.
-template <typename IsStar, typename Fits>
-bool wildcardWalk(std::size_t patternSize, std::size_t nameSize, IsStar isStar, Fits fits)
-{
-    std::size_t p = 0;
-    std::size_t n = 0;
-    std::size_t starAt = patternSize;
-    std::size_t starName = 0;
-    while (n < nameSize) {
-        if (p < patternSize && isStar(p)) {
-            starAt = p++;
-            starName = n;
-        } else if (p < patternSize && fits(p, n)) {
-            ++p;
-            ++n;
-        } else if (starAt != patternSize) {
-            p = starAt + 1;
-            n = ++starName;
-        } else {
-            return false;
-        }
-    }
-    while (p < patternSize && isStar(p))
-        ++p;
-    return p == patternSize;
+    return characters;
 }
 } // namespace
 
 WildcardPattern::WildcardPattern(const QString& pattern)
     : m_folded(foldedCharacters(pattern))
 {
-    for (const QChar c : pattern) {
-        if (c.unicode() >= 0x80) {
-            m_asciiPattern = false;
-            m_asciiUpper.clear();
-            break;
-        }
-        m_asciiUpper += asciiUpper(char(c.unicode()));
-    }
-    const qsizetype star = pattern.lastIndexOf(u'*');
-    const QStringView tail = QStringView(pattern).mid(star + 1);
-    if (star >= 0 && !tail.contains(u'?') &&
-        std::all_of(tail.begin(), tail.end(), [](QChar c) { return c.unicode() < 0x80; })) {
-        for (const QChar c : tail)
-            m_asciiTail += asciiUpper(char(c.unicode()));
-    }
+    const std::size_t star = m_folded.rfind(U'*');
+    if (star != std::u32string::npos && m_folded.find(U'?', star) == std::u32string::npos)
+        m_tail = m_folded.substr(star + 1);
 }
 
-bool endRulesOut(std::string_view name, std::string_view tail)
+bool endRulesOut(std::string_view name, std::u32string_view tail)
 {
-    if (name.size() < tail.size())
-        return true;
-    // The last bytes, when ASCII, are the last characters, and they fold as ASCII does.
-    const std::string_view end = name.substr(name.size() - tail.size());
-    if (!isAscii(end))
-        return false;
-    for (std::size_t i = 0; i < end.size(); ++i) {
-        if (asciiUpper(end[i]) != tail[i])
+    std::size_t end = name.size();
+    for (auto c = tail.rbegin(); c != tail.rend(); ++c) {
+        if (end == 0)
             return true;
+        const RawCharacter last = characterBefore(name, end);
+        if (folded(last.code) != *c)
+            return true;
+        end -= std::size_t(last.length);
     }
     return false;
 }
 
+// The name is walked by byte offsets, each step one of fromRaw's characters. On a mismatch the
+// last "*" takes one more character; that is enough, since a later "*" can only absorb more.
 bool WildcardPattern::matches(std::string_view name) const
 {
-    if (!m_asciiTail.empty() && endRulesOut(name, m_asciiTail))
+    if (endRulesOut(name, m_tail))
         return false;
-    if (m_asciiPattern && isAscii(name)) {
-        const std::string& pattern = m_asciiUpper;
-        return wildcardWalk(
-            pattern.size(), name.size(), [&](std::size_t p) { return pattern[p] == '*'; },
-            [&](std::size_t p, std::size_t n) {
-                return pattern[p] == '?' || pattern[p] == asciiUpper(name[n]);
-            });
+    const std::size_t patternSize = m_folded.size();
+    std::size_t p = 0;
+    std::size_t n = 0;
+    std::size_t starAt = patternSize;
+    std::size_t starName = 0;
+    while (n < name.size()) {
+        if (p < patternSize && m_folded[p] == U'*') {
+            starAt = p++;
+            starName = n;
+            continue;
+        }
+        const RawCharacter c = characterAt(name, n);
+        if (p < patternSize && (m_folded[p] == U'?' || m_folded[p] == folded(c.code))) {
+            ++p;
+            n += std::size_t(c.length);
+        } else if (starAt != patternSize) {
+            p = starAt + 1;
+            starName += std::size_t(characterAt(name, starName).length);
+            n = starName;
+        } else {
+            return false;
+        }
     }
-    const std::u32string folded = foldedCharacters(fromRaw(name));
-    return wildcardWalk(
-        m_folded.size(), folded.size(), [&](std::size_t p) { return m_folded[p] == U'*'; },
-        [&](std::size_t p, std::size_t n) {
-            return m_folded[p] == U'?' || m_folded[p] == folded[n];
-        });
+    while (p < patternSize && m_folded[p] == U'*')
+        ++p;
+    return p == patternSize;
 }
 
 QString patternOf(const QString& fileName)

@@ -19,23 +19,20 @@ public:
     // name: an entry's name as the folder lists it, bytes that need not be UTF-8.
     bool matches(std::string_view name) const;
 
-    // The pattern's literal ASCII text after its last "*", upper-cased; empty when it has none.
-    const std::string& asciiTail() const { return m_asciiTail; }
+    // The pattern's literal text after its last "*", folded; empty when it has none.
+    const std::u32string& tail() const { return m_tail; }
 
 private:
-    // Set when the pattern is ASCII; ASCII names are then compared as bytes, without decoding.
-    bool m_asciiPattern = true;
-    std::string m_asciiUpper;
-    // The pattern's literal ASCII text after its last "*", upper-cased: a name whose last bytes
-    // are ASCII and differ from it cannot match, which settles most names of a big folder early.
-    std::string m_asciiTail;
     // The pattern folded, one character to an element; "*" and "?" stand for themselves.
     std::u32string m_folded;
+    // A name whose last characters, folded, differ from these cannot match, which settles most
+    // names of a big folder at their last byte.
+    std::u32string m_tail;
 };
 
-// Whether a name's last bytes, where they are ASCII, show that it cannot end in tail, an
-// upper-cased ASCII text: most names of a big folder are settled by this alone.
-bool endRulesOut(std::string_view name, std::string_view tail);
+// Whether a name's last characters, folded, show that it cannot end in tail, a folded text: they
+// differ from it, or there are fewer of them.
+bool endRulesOut(std::string_view name, std::u32string_view tail);
 
 // The pattern of a FileName line: its text after the last "/", the whole line when it has none.
 QString patternOf(const QString& fileName);

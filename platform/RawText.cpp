@@ -66,6 +66,15 @@ void appendUtf8(QByteArray& out, char32_t c)
 
 } // namespace
 
+RawCharacter rawCharacterAt(const unsigned char* bytes, qsizetype size)
+{
+    char32_t c = 0;
+    const int length = validSequence(bytes, size, c);
+    if (length == 0)
+        return {char32_t(EscapeBase + bytes[0]), 1};
+    return {c, length};
+}
+
 QString fromRaw(QByteArrayView bytes)
 {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -73,20 +82,14 @@ QString fromRaw(QByteArrayView bytes)
     QString text;
     text.reserve(size);
     for (qsizetype at = 0; at < size;) {
-        char32_t c = 0;
-        const int length = validSequence(data + at, size - at, c);
-        if (length == 0) {
-            text += QChar(char16_t(EscapeBase + data[at]));
-            ++at;
-            continue;
-        }
-        if (c < 0x10000) {
-            text += QChar(char16_t(c));
+        const RawCharacter c = rawCharacterAt(data + at, size - at);
+        if (c.code < 0x10000) {
+            text += QChar(char16_t(c.code));
         } else {
-            text += QChar(QChar::highSurrogate(c));
-            text += QChar(QChar::lowSurrogate(c));
+            text += QChar(QChar::highSurrogate(c.code));
+            text += QChar(QChar::lowSurrogate(c.code));
         }
-        at += length;
+        at += c.length;
     }
     return text;
 }

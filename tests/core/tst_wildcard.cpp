@@ -70,6 +70,19 @@ void WildcardTest::matches_data()
         row("i*", "IX", true);
         row("I?", "ix", true);
         row("i*", "İX", false);
+        // The end of the name is read backwards against the pattern's text after its last "*".
+        row("*.nomatché", "file-0000001.dat", false);
+        row("*.nomatché", "A.NOMATCHÉ", true);
+        row("*xéé", "éé", false);
+        row("*😀", "x😀", true);
+        // Folding may change a character's length in UTF-8 ("ı" and "ſ" fold to "I" and "S"), and
+        // "ß", which has no single upper-case character, stays apart from "ẞ".
+        row("*.ini", "SYSTEM.ını", true);
+        row("*.ſh", "run.SH", true);
+        row("*ß", "STRAß", true);
+        row("*ß", "STRAẞ", false);
+        row("*ẞ", "straß", false);
+        row("*ss", "straß", false);
     }
 }
 
@@ -103,6 +116,16 @@ void WildcardTest::namesThatAreNotUtf8_data()
     QTest::newRow("nor the replacement character")
         << QByteArray("caf\xef\xbf\xbd") << QByteArray("caf\xe9") << false;
     QTest::newRow("a cut UTF-8 sequence") << QByteArray("*\xc3") << QByteArray("a\xc3") << true;
+    // The last characters are read backwards, and must be the ones read from the start.
+    QTest::newRow("ends in a stray byte")
+        << QByteArray("*.CAF\xe9") << QByteArray("x.caf\xe9") << true;
+    QTest::newRow("a lone continuation byte") << QByteArray("*\xa9") << QByteArray("\xa9") << true;
+    QTest::newRow("a continuation byte inside é")
+        << QByteArray("*\xa9") << QByteArray("caf\xc3\xa9") << false;
+    QTest::newRow("é, then a stray continuation byte")
+        << QByteArray("*\xc3\xa9\xa9") << QByteArray("caf\xc3\xa9\xa9") << true;
+    QTest::newRow("an overlong form is three stray bytes")
+        << QByteArray("*\xaf") << QByteArray("\xe0\x80\xaf") << true;
 }
 
 void WildcardTest::namesThatAreNotUtf8()
