@@ -21,6 +21,15 @@ if [ -n "$unlicensed" ]; then
     exit 1
 fi
 
+# GCC 12 destroys the captures of a lambda made inside a co_await expression twice: a worker's
+# step is made first, then awaited (auto step = worker.run(...); co_await step;).
+awaited=$(git grep -n -E 'co_await[^;]*\.(run|post)\(' -- '*.cpp' '*.h' || true)
+if [ -n "$awaited" ]; then
+    echo "A worker's step awaited where it is made:"
+    echo "$awaited"
+    exit 1
+fi
+
 jobs=$(nproc)
 # run_suite DIR EXCLUDE CMAKE_ARGS...: EXCLUDE is a ctest regular expression, or empty.
 run_suite() {

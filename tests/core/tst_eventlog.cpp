@@ -5,7 +5,9 @@
 
 #include "monitor/EventLog.h"
 #include "platform/RawText.h"
+#include "platform/Worker.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QTest>
 
@@ -93,6 +95,9 @@ private Q_SLOTS:
     void fullDiskLeavesWholeLines();
     void errorMessages_data();
     void errorMessages();
+    // Ends the log's writing for the rest of this process: the last test.
+    void theEndFinishesDecidedWrites_data();
+    void theEndFinishesDecidedWrites();
 };
 
 void EventLogTest::oneLinePerMatchInSearchOrder()
@@ -434,3 +439,48 @@ void EventLogTest::errorMessages()
 
 QTEST_GUILESS_MAIN(EventLogTest)
 #include "tst_eventlog.moc"
+
+void EventLogTest::theEndFinishesDecidedWrites_data()
+{
+    QTest::addColumn<int>("patienceMs");
+    QTest::newRow("time enough") << 60000;
+    QTest::newRow("no time") << 0;
+}
+
+// Exit: the log writes of the firings already decided, the one under way and the one waiting for
+// its turn, are finished; past the end's patience they stop at the end of a line.
+void EventLogTest::theEndFinishesDecidedWrites()
+{
+    QFETCH(int, patienceMs);
+    constexpr int Entries = 4000;
+    Rig rig;
+    QStringList names;
+    for (int i = 0; i < Entries; ++i)
+        names << QStringLiteral("w/entry%1.txt").arg(i);
+    rig.create(names);
+    rig.setEvent(0, rig.path("w/*.txt"), "0");
+    rig.setEvent(1, rig.path("w/*.txt"), "0");
+    // One tick: the two checks share a listing and fire one after the other.
+    Task<> first = rig.monitor.checker().FileCheck(1);
+    Task<> second = rig.monitor.checker().FileCheck(2);
+    // Both writes are asked for as the listing answers; the first has begun once the log is there.
+    const QDeadlineTimer deadline(60000);
+    while (!rig.fired() && !deadline.hasExpired())
+        QCoreApplication::processEvents();
+    QVERIFY(rig.fired());
+
+    rig.worker.beginEnding();
+    first.reset();
+    second.reset();
+    const bool ended =
+        Worker::finishKeptJobs(std::chrono::milliseconds(patienceMs), std::chrono::seconds(60));
+    QVERIFY(ended);
+    QList<QByteArray> lines = readAll(rig.view.log).split('\n');
+    QCOMPARE(lines.takeLast(), QByteArray());
+    for (const QByteArray& line : lines)
+        QVERIFY2(line.endsWith(".txt\r") && line.count(',') == 3, line.constData());
+    if (patienceMs > 0)
+        QCOMPARE(lines.size(), 2 * Entries);
+    else
+        QVERIFY(lines.size() < 2 * Entries);
+}

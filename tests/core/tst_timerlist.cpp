@@ -6,6 +6,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/TimerList.h"
 
+#include <QMap>
 #include <QTest>
 #include <QTimer>
 
@@ -44,13 +45,16 @@ struct Fixture
 const QList<int> none;
 
 // Waits until released, then counts its end, or fails there.
-Task<> waitFor(std::shared_ptr<Wake> release, int& finished, bool fail)
+Task<> waitFor(std::shared_ptr<Wake> release, int& finished, QString fail)
 {
     Wake& released = *release;
     co_await released;
     ++finished;
-    if (fail)
+    if (fail == u"fail")
         throw Error(QStringLiteral("Disk full"));
+    // What a library may throw that is not a std::exception.
+    if (fail == u"foreign")
+        throw 42;
 }
 } // namespace
 
@@ -337,6 +341,7 @@ private Q_SLOTS:
         QTest::newRow("disarmed") << "disarm";
         QTest::newRow("list stopped") << "stop";
         QTest::newRow("fails when it ends") << "fail";
+        QTest::newRow("throws what is no std::exception") << "foreign";
     }
     void runningHandlerHoldsItsTimer()
     {
@@ -346,7 +351,7 @@ private Q_SLOTS:
         int finished = 0;
         f.list.setHandler(1, TimerList::Handler([&] {
                               f.fired.append(1);
-                              return waitFor(release, finished, end == "fail");
+                              return waitFor(release, finished, end);
                           }));
         const qint64 start = f.clock.now;
         f.arm(1, 1000);
@@ -367,7 +372,9 @@ private Q_SLOTS:
             QTRY_VERIFY(!f.list.isRunning(1));
         QCoreApplication::processEvents();
         QCOMPARE(finished, dropped ? 0 : 1);
-        QCOMPARE(m_reports, end == "fail" ? QStringList{"Disk full."} : QStringList{});
+        const QMap<QString, QStringList> reports = {{"fail", {"Disk full."}},
+                                                    {"foreign", {"Unknown error."}}};
+        QCOMPARE(m_reports, reports.value(end));
         // It fires again at the next tick its period allows, counted from its last firing.
         if (!dropped)
             QCOMPARE(f.tickAt(start + 3100), QList<int>{1});
