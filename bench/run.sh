@@ -11,8 +11,9 @@
 #   (bench_viewer.sh); the settings file: its start-up reading and one Save beside one atomic
 #   replacement (bench_settings), the opens before the window shows and the start with a 10 MB
 #   file; how the tool answers the window manager and steps its tray icon under loads
-#   (bench_responsive.sh); a Save clicked during a 10-second listing (bench_save.sh); and Exit
-#   from every path while a share hangs (bench_exit.sh).
+#   (bench_responsive.sh); a Save clicked during a 10-second listing (bench_save.sh); Exit
+#   from every path while a share hangs (bench_exit.sh); and the threads and descriptors after
+#   uncheck/check cycles on five hung shares (bench_threads.sh).
 # Options:
 #   --root DIR          where the test folders live (default /tmp/quillstead-bench)
 #   --quick             leave out the folder of 1,000,000 entries (slow to create the first time)
@@ -60,3 +61,5 @@ echo
 bench/bench_save.sh build-bench "${tools[@]}"
 echo
 bench/bench_exit.sh build-bench "${tools[@]}"
+echo
+bench/bench_threads.sh build-bench "${tools[@]}"
