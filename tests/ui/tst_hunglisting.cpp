@@ -3,6 +3,7 @@
 #include "EventLines.h"
 #include "MainWindowFixture.h"
 #include "SlowFolder.h"
+#include "TestFiles.h"
 
 #include "platform/TimerList.h"
 #include "ui/CheckListBox.h"
@@ -11,30 +12,8 @@
 #include <QCoreApplication>
 #include <QTest>
 
-#include <filesystem>
 #include <memory>
 #include <utility>
-
-namespace {
-int entriesIn(const char* folder)
-{
-    const auto entries = std::filesystem::directory_iterator(folder);
-    return int(std::distance(begin(entries), end(entries)));
-}
-
-// The descriptors of this process open on a file or folder below path.
-int openBelow(const QString& path)
-{
-    int open = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code gone;
-        const QString target = QString::fromStdString(read_symlink(entry.path(), gone).string());
-        if (!gone && target.startsWith(path))
-            ++open;
-    }
-    return open;
-}
-} // namespace
 
 // A share whose listing never comes, with two absence events on it: the user unchecks and checks
 // one of them again and again by its mark, and saves the other again and again, each time while
@@ -97,8 +76,8 @@ void HungListingTest::cleanup()
 
 void HungListingTest::checksOfAHungFolderShareOneThread()
 {
-    const int threadsBefore = entriesIn("/proc/self/task");
-    const int descriptorsBefore = entriesIn("/proc/self/fd");
+    const int threadsBefore = threadCount();
+    const int descriptorsBefore = int(descriptorTargets().size());
     TimerList& timers = form()->timerList();
 
     clickLine(0);
@@ -122,9 +101,9 @@ void HungListingTest::checksOfAHungFolderShareOneThread()
     // Every listing the tool has started has reached the share and holds its folder open there.
     FolderSearches& searches = form()->monitor().searches();
     QTRY_COMPARE(m_share->listings(), searches.listings());
-    QTRY_COMPARE(openBelow(m_share->path()), searches.listings());
-    const int threadsAdded = entriesIn("/proc/self/task") - threadsBefore;
-    const int descriptorsAdded = entriesIn("/proc/self/fd") - descriptorsBefore;
+    QTRY_COMPARE(descriptorsOn(m_share->path()), searches.listings());
+    const int threadsAdded = threadCount() - threadsBefore;
+    const int descriptorsAdded = int(descriptorTargets().size()) - descriptorsBefore;
     const QString added = QStringLiteral("%1 threads and %2 descriptors added, %3 listings started")
                               .arg(threadsAdded)
                               .arg(descriptorsAdded)
