@@ -4,9 +4,11 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -212,6 +214,13 @@ Worker::~Worker()
         m_pool->receiver = nullptr;
         m_pool->quit = true;
         dropped.swap(m_pool->queue);
+        // The jobs waiting behind a lane's first one, which no thread will take now.
+        for (std::size_t i = 0, heads = dropped.size(); i < heads; ++i) {
+            if (const std::shared_ptr<Lane::State> lane = dropped[i].lane) {
+                std::move(lane->queued.begin(), lane->queued.end(), std::back_inserter(dropped));
+                lane->queued.clear();
+            }
+        }
         m_pool->wake.notify_all();
     }
     g_jobs -= int(dropped.size());

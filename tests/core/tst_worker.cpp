@@ -114,6 +114,24 @@ Task<> awaitProbe(Step step, Frame& frame, Wake* first = nullptr)
     frame.wentOn = true;
 }
 
+// The searches of a slow share's folder, each on its own worker.
+struct ShareSearches
+{
+    explicit ShareSearches(int delayMs, SlowFolder::Hang hang = SlowFolder::Hang::Nothing)
+        : share(40, delayMs, hang)
+    {
+        QVERIFY(share.isMounted());
+    }
+    FolderSearches::Search ask(const QString& pattern)
+    {
+        return searches.anyEntryMatches(share.path() + u'/' + pattern);
+    }
+
+    SlowFolder share;
+    Worker worker;
+    FolderSearches searches{worker};
+};
+
 Task<> awaitSearch(FolderSearches::Search search, Frame& frame)
 {
     const FrameEnd end{frame};
@@ -295,12 +313,10 @@ void WorkerTest::searches_data()
 void WorkerTest::searches()
 {
     QFETCH(Fate, fate);
-    SlowFolder share(40, 400);
-    QVERIFY(share.isMounted());
-    Worker worker;
-    FolderSearches searches(worker);
+    ShareSearches rig(400);
+    const SlowFolder& share = rig.share;
     Frame frame;
-    Task<> task = awaitSearch(searches.anyEntryMatches(share.path() + "/e0001"), frame);
+    Task<> task = awaitSearch(rig.ask(QStringLiteral("e0001")), frame);
     if (fate == Fate::AbandonedBeforeStart)
         task.reset();
     if (fate == Fate::DestroyedWhileWaiting) {
@@ -317,26 +333,24 @@ void WorkerTest::searches()
         QVERIFY(!frame.wentOn);
     }
     QTest::qWait(0);
-    QCOMPARE(searches.listings(), fate == Fate::AbandonedBeforeStart ? 0 : 1);
+    QCOMPARE(rig.searches.listings(), fate == Fate::AbandonedBeforeStart ? 0 : 1);
     QTRY_COMPARE(descriptorsOn(share.path()), 0);
-    QCOMPARE(share.listings(), searches.listings());
+    QCOMPARE(share.listings(), rig.searches.listings());
 }
 
 // Searches asked for while the folder's listing runs wait for its end and share the next one,
 // whose answer is then as fresh as they are.
 void WorkerTest::aFolderIsListedOnceAtATime()
 {
-    SlowFolder share(40, 600);
-    QVERIFY(share.isMounted());
-    Worker worker;
-    FolderSearches searches(worker);
+    ShareSearches rig(600);
+    const SlowFolder& share = rig.share;
     Frame first;
-    Task<> one = awaitSearch(searches.anyEntryMatches(share.path() + "/e0001"), first);
+    Task<> one = awaitSearch(rig.ask(QStringLiteral("e0001")), first);
     QTRY_COMPARE(share.listings(), 1);
     std::vector<Frame> later(5);
     std::vector<Task<>> tasks;
     for (Frame& frame : later) {
-        tasks.push_back(awaitSearch(searches.anyEntryMatches(share.path() + "/e000*"), frame));
+        tasks.push_back(awaitSearch(rig.ask(QStringLiteral("e000*")), frame));
         QTest::qWait(20);
     }
     QCOMPARE(share.listings(), 1);
@@ -354,19 +368,16 @@ void WorkerTest::aFolderIsListedOnceAtATime()
 // returns cost one thread each.
 void WorkerTest::hungStepsCostOneThreadEach()
 {
-    SlowFolder share(40, 0, SlowFolder::Hang::Listing);
-    QVERIFY(share.isMounted());
-    Worker worker;
-    FolderSearches searches(worker);
-    Lane lane(worker);
+    ShareSearches rig(0, SlowFolder::Hang::Listing);
+    const SlowFolder& share = rig.share;
+    Lane lane(rig.worker);
     Gate gate;
     const int threadsBefore = threadCount();
     std::vector<Task<>> tasks;
     std::vector<Frame> frames(200);
     for (std::size_t i = 0; i < frames.size(); ++i) {
         if (i % 2 == 0)
-            tasks.push_back(
-                awaitSearch(searches.anyEntryMatches(share.path() + "/e0001"), frames[i]));
+            tasks.push_back(awaitSearch(rig.ask(QStringLiteral("e0001")), frames[i]));
         else
             tasks.push_back(awaitProbe(lane.run([&] {
                 gate.wait();
