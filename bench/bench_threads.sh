@@ -102,8 +102,8 @@ for k in "${!labels[@]}"; do
     threads_after=$(entries task)
     fds_after=$(entries fd)
     printf '%-8s %8s %12s %13s %7s %8s %9s %7s\n' "${labels[$k]}" "$(listings)" "$threads_idle" \
-        "$threads_after" "+$((threads_after - threads_idle))" "$fds_idle" "$fds_after" \
-        "+$((fds_after - fds_idle))"
+        "$threads_after" "$(printf '%+d' $((threads_after - threads_idle)))" "$fds_idle" \
+        "$fds_after" "$(printf '%+d' $((fds_after - fds_idle)))"
     # The threads inside the shares hold the tool until their servers are gone.
     drop_share
     kill "$APP_PID" 2>/dev/null || true
