@@ -85,17 +85,19 @@ void FolderSearches::flush()
     }
 }
 
+// One listing of a folder, and the answers it gives.
+struct FolderSearches::Listing
+{
+    QString fileName;
+    std::vector<QString> patterns;
+    // The pattern each answer asked about.
+    std::vector<std::pair<std::size_t, std::shared_ptr<Completion<bool>>>> answers;
+    std::vector<bool> found;
+    std::exception_ptr error;
+};
+
 void FolderSearches::list(const QString& folder, Folder& state)
 {
-    struct Listing
-    {
-        QString fileName;
-        std::vector<QString> patterns;
-        // The pattern each answer asked about.
-        std::vector<std::pair<std::size_t, std::shared_ptr<Completion<bool>>>> answers;
-        std::vector<bool> found;
-        std::exception_ptr error;
-    };
     auto listing = std::make_shared<Listing>();
     listing->fileName = state.fileName;
     for (Asked& asked : std::exchange(state.next, {})) {
@@ -121,20 +123,28 @@ void FolderSearches::list(const QString& folder, Folder& state)
                        },
                    .done =
                        [self = QPointer<FolderSearches>(this), folder, listing] {
-                           if (!self)
-                               return;
-                           // The searches asked for meanwhile go in the next listing.
-                           self->m_folders[folder].listing = false;
-                           self->postFlush();
-                           for (const auto& [index, answer] : listing->answers) {
-                               if (listing->error)
-                                   answer->setError(listing->error);
-                               else
-                                   answer->setValue(listing->found[index]);
-                           }
-                           // Each check goes on in the order it asked; one may end another
-                           // meanwhile.
-                           for (const auto& [index, answer] : listing->answers)
-                               answer->finish();
+                           if (self)
+                               self->answer(folder, *listing);
                        }});
+}
+
+void FolderSearches::answer(const QString& folder, const Listing& listing)
+{
+    // The searches asked for meanwhile go in the next listing.
+    const auto state = m_folders.find(folder);
+    if (state->second.next.empty()) {
+        m_folders.erase(state);
+    } else {
+        state->second.listing = false;
+        postFlush();
+    }
+    for (const auto& [index, answer] : listing.answers) {
+        if (listing.error)
+            answer->setError(listing.error);
+        else
+            answer->setValue(listing.found[index]);
+    }
+    // Each check goes on in the order it asked; one may end another meanwhile.
+    for (const auto& [index, answer] : listing.answers)
+        answer->finish();
 }

@@ -50,9 +50,11 @@ private:
         std::vector<Asked> next;
     };
 
+    struct Listing;
     void flush();
     void postFlush();
     void list(const QString& folder, Folder& state);
+    void answer(const QString& folder, const Listing& listing);
 
     Worker& m_worker;
     std::map<QString, Folder> m_folders;
