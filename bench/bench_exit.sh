@@ -14,18 +14,24 @@
 # exit status is collected once the share's server has been killed (a thread inside the share
 # holds the process until then). Each way is tried --runs times on each tool given, the tools in
 # turn. --no-listing leaves the share's check out, so that only the sound and the command wait
-# in the share.
+# in the share. --hold read (or write) holds one worker thread instead, inside a read of the
+# sound that a firing plays (or a write of the event log) of a file whose server goes away in the
+# middle (slowfs.py --hang-read, --hang-write); with --fd3 the tool inherits descriptor 3 open on
+# that file, below its sockets. At the end, for each way and tool: how many tries had both
+# windows gone within 200 ms, and the slowest.
 # Usage: bench/bench_exit.sh BENCH_BUILD_DIR [--runs N] [--timeout S] [--no-listing]
-#            LABEL=QUILLSTEAD... [WAY ...]
+#            [--hold read|write [--fd3]] LABEL=QUILLSTEAD... [WAY ...]
 #   e.g. bench/bench_exit.sh build-bench before=../old/build-bench/quillstead now=build-bench/quillstead
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-usage="usage: $0 BENCH_BUILD_DIR [--runs N] [--timeout S] [--no-listing] LABEL=QUILLSTEAD... [WAY ...]"
+usage="usage: $0 BENCH_BUILD_DIR [--runs N] [--timeout S] [--no-listing] [--hold read|write [--fd3]] LABEL=QUILLSTEAD... [WAY ...]"
 build=$(cd "${1:?$usage}" && pwd)
 shift
 runs=3
 timeout=10
 listing=L
+hold=
+fd3=
 labels=()
 binaries=()
 ways=()
@@ -34,6 +40,8 @@ while [ $# -gt 0 ]; do
     --runs) runs=$2; shift 2 ;;
     --timeout) timeout=$2; shift 2 ;;
     --no-listing) listing=; shift ;;
+    --hold) hold=$2; shift 2 ;;
+    --fd3) fd3=3; shift ;;
     -*) echo "unknown argument $1" >&2; exit 2 ;;
     *=*) labels+=("${1%%=*}"); binaries+=("$(realpath "${1#*=}")"); shift ;;
     *) ways+=("$1"); shift ;;
@@ -76,34 +84,65 @@ all_held() {
     [ "$(held)" = "${listing}SC" ]
 }
 
+# With --hold: the file held, and what shows that its read or write has reached the server.
+case $hold in
+'') ;;
+read) held_file=sound.wav ;;
+write) held_file=events.log ;;
+*) echo "--hold takes read or write" >&2; exit 2 ;;
+esac
+io_held() {
+    file_has "^$hold /$held_file\$" "$WORK/hangs"
+}
+
 # One try: prints "HELD MAIN_MS TRAY_MS STATUS".
 try_way() {
     local way=$1
     mkdir -p "$share"
     : >"$WORK/share.log"
-    /usr/bin/python3 "$here/../tests/slowfs.py" "$share" --entries 10 --hang --hang-entries \
-        --count "$WORK/share.log" >"$WORK/slowfs.log" 2>&1 &
+    rm -f "$WORK/hangs"
+    local log=$WORK/events.log play=
+    if [ -z "$hold" ]; then
+        /usr/bin/python3 "$here/../tests/slowfs.py" "$share" --entries 10 --hang --hang-entries \
+            --count "$WORK/share.log" >"$WORK/slowfs.log" 2>&1 &
+    else
+        /usr/bin/python3 "$here/../tests/slowfs.py" "$share" --entries 0 "--hang-$hold" \
+            "$held_file" --hangs "$WORK/hangs" >"$WORK/slowfs.log" 2>&1 &
+        if [ "$hold" = read ]; then play=$share/$held_file; else log=$share/$held_file; fi
+    fi
     server=$!
     wait_until 20 file_has " $share " /proc/mounts || fail "the share did not mount"
     {
-        [ -z "$listing" ] || echo "0|Hung share|1|$share/*.none|0||0|0|1|"
-        cat <<EVENTS
-1|Hung sound|1|$WORK/never-1|1||0|0|1|$share/sound.wav
-2|Hung command|1|$WORK/never-2|1|$share/run.sh|0|0|1|
-9|Keeper|1|$WORK/never-there|0||1|0|1|
-EVENTS
-    } | write_settings "$WORK/events.log"
+        if [ -n "$hold" ]; then
+            # Fires at its first check, on the settings file.
+            echo "0|Arrival|1|$XDG_CONFIG_HOME/*.ini|0||0|0|1|$play"
+        else
+            [ -z "$listing" ] || echo "0|Hung share|1|$share/*.none|0||0|0|1|"
+            echo "1|Hung sound|1|$WORK/never-1|1||0|0|1|$share/sound.wav"
+            echo "2|Hung command|1|$WORK/never-2|1|$share/run.sh|0|0|1|"
+        fi
+        echo "9|Keeper|1|$WORK/never-there|0||1|0|1|"
+    } | write_settings "$log"
     # A shell without job control starts its background jobs with SIGINT ignored, and nohup
     # leaves SIGHUP ignored: the tool starts with every signal's default, as from a desktop.
-    (cd "$WORK" && exec env --default-signal=HUP,INT,TERM "$QUILLSTEAD") >"$WORK/app.log" 2>&1 &
+    if [ -n "$fd3" ]; then
+        (cd "$WORK" && exec env --default-signal=HUP,INT,TERM "$QUILLSTEAD" 3<"$share/$held_file") \
+            >"$WORK/app.log" 2>&1 &
+    else
+        (cd "$WORK" && exec env --default-signal=HUP,INT,TERM "$QUILLSTEAD") >"$WORK/app.log" 2>&1 &
+    fi
     APP_PID=$!
     pids+=("$APP_PID")
     local main tray times status=running
     main=$(wait_for_main_window 20)
     tray=$(wait_for_tray_icon 20)
-    wait_until 10 all_held || true
-    local steps
-    steps=$(held)
+    local steps=-
+    if [ -n "$hold" ]; then
+        if wait_until 10 io_held; then steps=$hold$fd3; fi
+    else
+        wait_until 10 all_held || true
+        steps=$(held)
+    fi
     case $way in
     ctrl-q) times=$("$watch" --timeout "$timeout" "keys:$main:ctrl+q" "gone:$main" "gone:$tray") ;;
     close-box) times=$("$watch" --timeout "$timeout" "close:$main" "gone:$main" "gone:$tray") ;;
@@ -138,16 +177,44 @@ running() {
 
 start_xvfb
 start_tray_host
-echo "held: the steps inside the share at the request (L listing, S sound, C command);"
+if [ -n "$hold" ]; then
+    echo "held: \"$hold\" when a worker thread was inside the share's $hold at the request${fd3:+,}"
+    [ -z "$fd3" ] || echo "followed by \"3\": descriptor 3 lay on the share"
+else
+    echo "held: the steps inside the share at the request (L listing, S sound, C command);"
+fi
 echo "ms from the request until the window is gone, \"never\" after $timeout s; status once reaped"
-printf '%-10s %-8s %4s %5s %12s %12s %8s\n' way build try held "main ms" "tray ms" status
+printf '%-10s %-8s %4s %5s %12s %12s %8s\n' way build try held "main ms" "tray ms" status |
+    tee "$WORK/rows"
 for way in "${ways[@]}"; do
     for try in $(seq "$runs"); do
         for k in "${!labels[@]}"; do
             QUILLSTEAD=${binaries[$k]}
             read -r steps main_ms tray_ms status <<<"$(try_way "$way")"
             printf '%-10s %-8s %4s %5s %12s %12s %8s\n' "$way" "${labels[$k]}" "$try" "$steps" \
-                "$main_ms" "$tray_ms" "$status"
+                "$main_ms" "$tray_ms" "$status" | tee -a "$WORK/rows"
         done
     done
 done
+echo
+echo "way        build    tries with both windows gone within 200 ms; the slowest; statuses"
+awk 'NR > 1 {
+        key = $1 " " $2
+        if (!(key in tries)) order[++keys] = key
+        tries[key]++
+        if ($5 !~ /^[0-9.]+$/ || $6 !~ /^[0-9.]+$/) worst[key] = "never"
+        else {
+            slow = $5 > $6 ? $5 + 0 : $6 + 0
+            if (slow <= 200) within[key]++
+            if (worst[key] != "never" && slow > worst[key] + 0) worst[key] = slow
+        }
+        if (index(" " statuses[key] " ", " " $7 " ") == 0) statuses[key] = statuses[key] " " $7
+    }
+    END {
+        for (i = 1; i <= keys; i++) {
+            split(order[i], part, " ")
+            w = worst[order[i]]
+            printf "%-10s %-8s %d of %d; %s;%s\n", part[1], part[2], within[order[i]] + 0,
+                tries[order[i]], w == "never" ? w : sprintf("%.1f ms", w), statuses[order[i]]
+        }
+    }' "$WORK/rows"

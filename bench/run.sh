@@ -12,8 +12,10 @@
 #   replacement (bench_settings), the opens before the window shows and the start with a 10 MB
 #   file; how the tool answers the window manager and steps its tray icon under loads
 #   (bench_responsive.sh); a Save clicked during a 10-second listing (bench_save.sh); Exit
-#   from every path while a share hangs (bench_exit.sh); and the threads and descriptors after
-#   uncheck/check cycles on five hung shares (bench_threads.sh).
+#   from every path while a share hangs, then 20 times each while a worker thread is inside a
+#   read or a write of a share, with and without a descriptor on the share below the tool's
+#   sockets (bench_exit.sh); and the threads and descriptors after uncheck/check cycles on five
+#   hung shares (bench_threads.sh).
 # Options:
 #   --root DIR          where the test folders live (default /tmp/quillstead-bench)
 #   --quick             leave out the folder of 1,000,000 entries (slow to create the first time)
@@ -61,5 +63,10 @@ echo
 bench/bench_save.sh build-bench "${tools[@]}"
 echo
 bench/bench_exit.sh build-bench "${tools[@]}"
+for held in "read" "read --fd3" "write" "write --fd3"; do
+    echo
+    # shellcheck disable=SC2086 # read or write, and --fd3
+    bench/bench_exit.sh build-bench --runs 20 --timeout 3 --hold $held "${tools[@]}"
+done
 echo
 bench/bench_threads.sh build-bench "${tools[@]}"

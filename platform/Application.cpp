@@ -10,8 +10,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/signalfd.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -35,6 +39,27 @@ sigset_t exitSignals()
         sigaddset(&set, signal);
     return set;
 }
+
+// Ends the tool's own connections to other processes (the X server, the buses, the sound
+// server) at once, so that they see it go: close_range() releases what it has closed only when it
+// returns, and closing a descriptor of a share that does not answer may never return. shutdown()
+// refuses a descriptor that is no socket without asking its file system. A socket without
+// close-on-exec was inherited: the parent's connection, left alone.
+void endConnections()
+{
+    DIR* fds = ::opendir("/proc/self/fd");
+    if (!fds)
+        return;
+    while (const dirent* entry = ::readdir(fds)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const int fd = std::atoi(entry->d_name);
+        const int flags = ::fcntl(fd, F_GETFD);
+        if (flags >= 0 && (flags & FD_CLOEXEC))
+            ::shutdown(fd, SHUT_RDWR);
+    }
+    ::closedir(fds);
+}
 } // namespace
 
 void atProgramEnd(std::function<void()> step)
@@ -48,9 +73,11 @@ void endProgram(int code)
         step();
     if (Worker::anyJobLeft()) {
         std::fflush(nullptr);
+        // The windows and the tray icon go now, before the wait for the last log lines.
+        endConnections();
         Worker::finishKeptJobs(LogPatience, LogGrace);
-        // A thread stuck in a share keeps the descriptors open until the share answers, and a
-        // FUSE share may never; closed here, the windows and the tray icon go at once.
+        // A thread stuck in a share keeps the process, and with it every descriptor, until the
+        // share answers, and a FUSE share may never.
         ::close_range(3, ~0U, 0);
         ::_exit(code);
     }

@@ -15,10 +15,10 @@ inline const QString ApplicationTitle = QStringLiteral("Quillstead");
 
 // Ends the program with the status code. The event loop ends as usual; but while a worker's job
 // is left, which a hung share may never let end, the process ends at once: every setting is
-// written when it is made, so only the output streams need flushing, and the log lines of
-// firings already decided (Worker::beginEnding) get a short while to be written. Its descriptors
-// are closed first, so the display and the session bus see the tool go even while the kernel
-// still holds a thread stuck in a share.
+// written when it is made, so only the output streams need flushing. Its connections are shut
+// down first, so the display and the session bus see the tool go even while the kernel still
+// holds a thread stuck in a share; then the log lines of firings already decided
+// (Worker::beginEnding) get a short while to be written, and the descriptors are closed.
 void endProgram(int code);
 // What must happen however the program ends, also when it ends at once: releasing the lock of
 // the running tool, say. Runs once.

@@ -1,19 +1,23 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-"""A read-only folder served over FUSE whose listing is slow, or never comes, as a share over a
-bad link is. Every listing it starts is counted in a file, one line each.
+"""A folder served over FUSE whose listing is slow, or never comes, as a share over a bad link is;
+read-only unless --hang-write is given. Every listing it starts is counted in a file, one line
+each.
 
     slowfs.py MOUNTPOINT --entries N [--delay-ms MS] [--hang] [--hang-entries] [--count FILE]
-              [--hangs FILE]
+              [--hangs FILE] [--hang-read NAME] [--hang-write NAME]
 
 The entries are files named e0000, e0001, ...; --delay-ms is the time one listing takes in all,
 --hang makes every listing wait forever. --hang-entries makes every operation on a path below
 the mount point wait forever (looking a name up, opening, reading), as a share whose server
 went away after the mount; the folder itself still answers, so the mount stands. --hangs names a
 file that gets a line "OPERATION PATH" as each wait forever begins, so a caller can tell that
-a request has reached the server. Runs in the foreground until unmounted
-(fusermount3 -u MOUNTPOINT).
+a request has reached the server. --hang-read adds a file NAME of 4 KiB whose lookup, getattr and
+open answer but whose read never does; --hang-write an empty file NAME, open for writing too (the
+folder is then mounted writable), whose write never answers. Once such a read or write has begun,
+nothing more about that file is answered (the flush of its close, say): its server went away in
+the middle. Runs in the foreground until unmounted (fusermount3 -u MOUNTPOINT).
 """
 import argparse
 import errno
@@ -25,8 +29,12 @@ import fusepy
 
 
 class SlowFolder(fusepy.Operations):
-    def __init__(self, entries, delay, hang, count, hang_entries=False, hangs=None):
+    def __init__(self, entries, delay, hang, count, hang_entries=False, hangs=None, hang_read=None,
+                 hang_write=None):
         self.names = ["e%04d" % i for i in range(entries)]
+        self.hang_read = "/" + hang_read if hang_read else None
+        self.hang_write = "/" + hang_write if hang_write else None
+        self.gone = set()
         self.delay = delay
         self.hang = hang
         self.count = count
@@ -37,7 +45,10 @@ class SlowFolder(fusepy.Operations):
     def __call__(self, op, *args):
         # Every request about a path passes here, whatever the operation.
         path = args[0] if args and isinstance(args[0], str) else None
-        if self.hang_entries and path not in (None, "/"):
+        if (self.hang_entries and path not in (None, "/")) or path in self.gone:
+            self.wait_forever(op, path)
+        if (op == "read" and path == self.hang_read) or (op == "write" and path == self.hang_write):
+            self.gone.add(path)
             self.wait_forever(op, path)
         return super().__call__(op, *args)
 
@@ -52,8 +63,13 @@ class SlowFolder(fusepy.Operations):
         if path == "/":
             return dict(st_mode=stat.S_IFDIR | 0o755, st_nlink=2, st_ctime=now, st_mtime=now,
                         st_atime=now)
-        if path[1:] in self.names:
-            return dict(st_mode=stat.S_IFREG | 0o444, st_nlink=1, st_size=0, st_ctime=now,
+        if path[1:] in self.names or path in (self.hang_read, self.hang_write):
+            mode, size = 0o444, 0
+            if path == self.hang_read:
+                size = 4096
+            elif path == self.hang_write:
+                mode = 0o644
+            return dict(st_mode=stat.S_IFREG | mode, st_nlink=1, st_size=size, st_ctime=now,
                         st_mtime=now, st_atime=now)
         raise fusepy.FuseOSError(errno.ENOENT)
 
@@ -79,10 +95,12 @@ def main():
     parser.add_argument("--hang-entries", action="store_true")
     parser.add_argument("--count")
     parser.add_argument("--hangs")
+    parser.add_argument("--hang-read")
+    parser.add_argument("--hang-write")
     args = parser.parse_args()
     fusepy.FUSE(SlowFolder(args.entries, args.delay_ms / 1000.0, args.hang, args.count,
-                           args.hang_entries, args.hangs),
-                args.mountpoint, foreground=True, nothreads=False, ro=True)
+                           args.hang_entries, args.hangs, args.hang_read, args.hang_write),
+                args.mountpoint, foreground=True, nothreads=False, ro=not args.hang_write)
 
 
 if __name__ == "__main__":
