@@ -979,9 +979,10 @@ void RandomStoryTest::stepClock()
 {
     const int kind = std::max(draw(6) - 1, 0); // to the next check twice as often
     const qint64 jitter = draw(int(EarlyMargin));
+    // Taken from the timers alone: whether a check still waits for the share depends on time.
     std::optional<qint64> due;
     for (const SlotModel& slot : m_slots) {
-        if (slot.armed && !slot.check) {
+        if (slot.armed) {
             const qint64 at = slot.startMark + slot.interval - EarlyMargin;
             due = due ? std::min(*due, at) : at;
         }
