@@ -65,12 +65,16 @@ QByteArray valueOf(const QByteArray& text)
 }
 
 // A key line up to its value: the key as the file spells it, the equals sign and the blanks
-// after it. The old value's quotes go with it: a value is written exactly as passed.
-QByteArray spellingOf(const QByteArray& text)
+// after it. The old value's quotes go with it: a value is written exactly as passed. A value
+// that begins with blanks takes the place of those after the equals sign, which may be its own
+// from the last write and would otherwise be added again at every write.
+QByteArray spellingOf(const QByteArray& text, const QByteArray& value)
 {
     qsizetype at = text.indexOf('=') + 1;
-    while (at < text.size() && isBlank(text[at]))
-        ++at;
+    if (value.isEmpty() || !isBlank(value.front())) {
+        while (at < text.size() && isBlank(text[at]))
+            ++at;
+    }
     return text.left(at);
 }
 
@@ -228,7 +232,7 @@ void ProfileFile::writeString(const QByteArray& section, const QByteArray& key,
     }
     const QByteArray name = key.toLower();
     if (const qsizetype line = found->keyLine(name); line >= 0) {
-        found->lines[line].text = spellingOf(found->lines[line].text) + value;
+        found->lines[line].text = spellingOf(found->lines[line].text, value) + value;
         return;
     }
     const qsizetype last = found->lastLine();

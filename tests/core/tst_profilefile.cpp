@@ -160,6 +160,10 @@ private Q_SLOTS:
         row(Bom, "S", "Key", "v", Bom + "[S]\nKey=v\n");
         row("[S]\nKey=old\n", "S", "Key", "caf\xe9\xff", "[S]\nKey=caf\xe9\xff\n");
         row("[S]\nKey=old\n", "S", "Key", "  \"as passed\"  ", "[S]\nKey=  \"as passed\"  \n");
+        // Blanks after the equals sign are the old value's when the new one brings its own: a
+        // value that begins with blanks, written again, gets no more of them.
+        row("[S]\nKey=  v\n", "S", "Key", "  v", "[S]\nKey=  v\n");
+        row("[a]\n  KEY = old\n", "A", "Key", " new", "[a]\n  KEY = new\n");
         row("[S]\nKey=1\nKey=2\n", "S", "Key", "3", "[S]\nKey=3\nKey=2\n");
         row("[S]\nOther=1\n[S]\nKey=2\n", "S", "Key", "3", "[S]\nOther=1\nKey=3\n[S]\nKey=2\n");
         row("Key=0\n[S]\n", "S", "Key", "1", "Key=0\n[S]\nKey=1\n");

@@ -127,10 +127,11 @@ public:
         const QByteArray& end = m_end;
         const QList<Line> all = lines();
         if (const std::optional<qsizetype> line = keyLine(section, key)) {
-            // The line keeps everything up to its value: the key as spelled, '=', the blanks.
+            // The line keeps everything up to its value: the key as spelled, '=', the blanks,
+            // which a value that begins with blanks replaces.
             const Line& at = all[*line];
             qsizetype from = m_bytes.indexOf('=', at.start) + 1;
-            while (from < at.stop && blank(m_bytes[from]))
+            while (from < at.stop && blank(m_bytes[from]) && !(value.size() && blank(value[0])))
                 ++from;
             m_bytes.replace(from, at.stop - from, value);
         } else if (const std::optional<qsizetype> header = firstHeader(section)) {
