@@ -138,13 +138,13 @@ void FolderSearches::answer(const QString& folder, const Listing& listing)
         state->second.listing = false;
         postFlush();
     }
-    for (const auto& [index, answer] : listing.answers) {
+    for (const auto& [index, search] : listing.answers) {
         if (listing.error)
-            answer->setError(listing.error);
+            search->setError(listing.error);
         else
-            answer->setValue(listing.found[index]);
+            search->setValue(listing.found[index]);
     }
     // Each check goes on in the order it asked; one may end another meanwhile.
-    for (const auto& [index, answer] : listing.answers)
-        answer->finish();
+    for (const auto& [index, search] : listing.answers)
+        search->finish();
 }
