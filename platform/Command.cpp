@@ -131,7 +131,7 @@ Task<bool> Commands::start(const QString& commandLine)
                        started->setValue(spawned->pid != 0);
                        started->finish();
                    },
-               .abandoned = [started] { return started->abandoned(); }});
+               .abandoned = Completion<bool>::abandonedFlag(started)});
     Completion<bool>::Awaiter starting(std::move(started));
     co_return co_await starting;
 }

@@ -33,6 +33,12 @@ public:
 
     // Whether the awaiter has gone; asked from any thread.
     bool abandoned() const { return m_abandoned.load(std::memory_order_acquire); }
+    // The same, for whoever holds it, without holding more of the completion than its life.
+    static std::shared_ptr<const std::atomic<bool>>
+    abandonedFlag(const std::shared_ptr<Completion>& completion)
+    {
+        return {completion, &completion->m_abandoned};
+    }
     bool finished() const { return m_finished; }
 
     // The outcome, set before finish() from any thread; finish() comes after by way of the

@@ -118,7 +118,7 @@ struct Lane::State
 namespace {
 bool isAbandoned(const Worker::Job& job)
 {
-    return job.abandoned && job.abandoned();
+    return job.abandoned && job.abandoned->load(std::memory_order_acquire);
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <chrono>
 #include <exception>
 #include <functional>
@@ -43,9 +44,9 @@ public:
         std::function<void()> work{};
         // Runs on this object's thread once work has run, unless this object is gone by then.
         std::function<void()> done{};
-        // Asked as the job would start; a job that nobody waits for any more is left out, done
-        // and all. None: the job always runs.
-        std::function<bool()> abandoned{};
+        // Set once nobody waits for the job any more: a job not started by then is left out,
+        // done and all. None: the job always runs.
+        std::shared_ptr<const std::atomic<bool>> abandoned{};
     };
     void post(Job job);
 
@@ -131,7 +132,7 @@ Worker::Job Worker::jobOf(Work work,
                     // Its last owner is then the job's thread.
                     post({.work = [dropped = std::move(outcome)]() mutable { dropped.reset(); }});
                 },
-            .abandoned = [outcome] { return outcome->abandoned(); }};
+            .abandoned = Completion<std::invoke_result_t<Work&>>::abandonedFlag(outcome)};
 }
 
 template <typename Work>
