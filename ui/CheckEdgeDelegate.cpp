@@ -10,8 +10,9 @@
 void CheckEdgeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const
 {
-    QStyledItemDelegate::paint(painter, option, index);
     QStyleOptionViewItem line = option;
+    line.palette = withReadableSelection(option.palette);
+    QStyledItemDelegate::paint(painter, line, index);
     initStyleOption(&line, index);
     if (!(line.features & QStyleOptionViewItem::HasCheckIndicator))
         return;

@@ -10,6 +10,15 @@
 
 namespace {
 
+// What surrounds a control is the window or base colour as the style paints it, which may be a
+// shade off (Fusion fills a group box a little darker, a menu a little lighter): an edge keeps a
+// tenth to spare.
+constexpr double EdgeContrast = PartContrast * 1.1;
+
+// The thin strokes of small text cover few pixels whole, so that as painted it reads at some 85 %
+// of its colours' ratio: the colours picked for text keep a third to spare.
+constexpr double PaintedTextContrast = TextContrast * 4 / 3;
+
 double luminance(const QColor& colour)
 {
     const auto linear = [](float channel) {
@@ -31,6 +40,14 @@ QColor mixed(const QColor& from, const QColor& to, float share)
     const auto mix = [share](float a, float b) { return a + (b - a) * share; };
     return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()),
                             mix(from.blueF(), to.blueF()));
+}
+
+// White or black, whichever stands out more from the colour: by 4.58 at least, as their ratios
+// multiply to 21.
+QColor farthestFrom(const QColor& colour)
+{
+    return contrastRatio(Qt::white, colour) > contrastRatio(Qt::black, colour) ? Qt::white
+                                                                               : Qt::black;
 }
 
 // Follows the palette behind the widget; a child of the widget, so it goes with it.
@@ -71,10 +88,10 @@ private:
         const QColor text = behind.color(QPalette::WindowText);
         QColor shown = m_colour;
         // Black, the design's plain text, has no hue to keep: the palette's text stands in.
-        if (contrastRatio(shown, background) < TextContrast && shown.hsvSaturation() == 0)
+        if (contrastRatio(shown, background) < PaintedTextContrast && shown.hsvSaturation() == 0)
             shown = text;
         QPalette palette = m_widget->palette();
-        palette.setColor(m_role, standingOut(shown, background, text, TextContrast));
+        palette.setColor(m_role, standingOut(shown, background, text, PaintedTextContrast));
         m_widget->setPalette(palette);
     }
 
@@ -88,10 +105,7 @@ private:
 QColor standingOut(const QColor& colour, const QColor& background, const QColor& towards,
                    double contrast)
 {
-    // One of the two always stands out by 4.58 at least: their ratios multiply to 21.
-    const QColor pole = contrastRatio(Qt::white, background) > contrastRatio(Qt::black, background)
-                            ? Qt::white
-                            : Qt::black;
+    const QColor pole = farthestFrom(background);
     constexpr int steps = 16;
     const struct
     {
@@ -105,6 +119,25 @@ QColor standingOut(const QColor& colour, const QColor& background, const QColor&
         }
     }
     return pole;
+}
+
+QColor edgeColour(const QPalette& palette, bool focused)
+{
+    const QColor start = palette.color(focused ? QPalette::Highlight : QPalette::Mid);
+    const QColor text = palette.color(QPalette::WindowText);
+    return standingOut(standingOut(start, palette.color(QPalette::Window), text, EdgeContrast),
+                       palette.color(QPalette::Base), text, EdgeContrast);
+}
+
+QPalette withReadableSelection(QPalette palette)
+{
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const QColor text = palette.color(group, QPalette::HighlightedText);
+        palette.setColor(group, QPalette::Highlight,
+                         standingOut(palette.color(group, QPalette::Highlight), text,
+                                     farthestFrom(text), PaintedTextContrast));
+    }
+    return palette;
 }
 
 void setDesignedColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)

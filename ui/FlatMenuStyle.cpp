@@ -2,7 +2,10 @@
 
 #include "ui/FlatMenuStyle.h"
 
+#include "ui/Contrast.h"
+
 #include <QApplication>
+#include <QPainter>
 #include <QStyleOptionMenuItem>
 #include <qdrawutil.h>
 
@@ -17,10 +20,24 @@ void FlatMenuStyle::drawControl(ControlElement element, const QStyleOption* opti
         QProxyStyle::drawControl(element, option, painter, widget);
         return;
     }
+    // A lowered button in the selection's colours, its edge standing out from the menu around it.
+    const QColor face = withReadableSelection(item->palette).color(QPalette::Highlight);
     QStyleOptionMenuItem plain = *item;
     plain.state &= ~(State_Selected | State_Sunken);
+    for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        plain.palette.setColor(role, item->palette.color(QPalette::HighlightedText));
+    // A menu bar's item fills its place with the window colour.
+    plain.palette.setColor(QPalette::Window, face);
+    painter->fillRect(item->rect, face);
     QProxyStyle::drawControl(element, &plain, painter, widget);
-    qDrawShadePanel(painter, item->rect, item->palette, true, 1);
+    QPalette shade = item->palette;
+    shade.setColor(QPalette::Dark, face.darker(160));
+    shade.setColor(QPalette::Light, face.lighter(160));
+    qDrawShadePanel(painter, item->rect.adjusted(1, 1, -1, -1), shade, true, 1);
+    painter->save();
+    painter->setPen(edgeColour(item->palette));
+    painter->drawRect(item->rect.adjusted(0, 0, -1, -1));
+    painter->restore();
 }
 
 int FlatMenuStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,

@@ -4,8 +4,9 @@
 
 #include <QProxyStyle>
 
-// Menus and menu bars drawn flat: the highlighted item looks like a lowered button instead of
-// a coloured bar. Their mnemonic underlines come and go as the application's style has them.
+// Menus and menu bars drawn flat: the highlighted item looks like a lowered button in the
+// selection's colours, edged so that it stands out from the menu on a light palette as on a dark
+// one. Their mnemonic underlines come and go as the application's style has them.
 class FlatMenuStyle : public QProxyStyle
 {
     Q_OBJECT

@@ -2,14 +2,48 @@
 
 #include "ui/MnemonicStyle.h"
 
+#include "ui/Contrast.h"
+
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 
 MnemonicStyle::MnemonicStyle()
 {
     qApp->installEventFilter(this);
+}
+
+void MnemonicStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
+                                  QPainter* painter, const QWidget* widget) const
+{
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    // An item view's check boxes are its delegate's to edge, on the view's base.
+    const bool edged =
+        element == PE_FrameLineEdit || element == PE_IndicatorRadioButton ||
+        (element == PE_IndicatorCheckBox && !qobject_cast<const QAbstractItemView*>(widget));
+    if (!edged)
+        return;
+    // A field shows its focus in its edge; a check box or radio button only once keys moved it.
+    const bool focused = (option->state & State_HasFocus) &&
+                         (option->state & State_KeyboardFocusChange || element == PE_FrameLineEdit);
+    const QColor colour = edgeColour(option->palette, focused);
+    const QRectF place(option->rect);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setBrush(Qt::NoBrush);
+    if (element == PE_IndicatorRadioButton) {
+        // Two pixels wide, so that the round edge covers a pixel whole wherever it runs.
+        painter->setPen(QPen(colour, 2));
+        painter->drawEllipse(place.adjusted(1, 1, -1, -1));
+    } else {
+        painter->setPen(colour);
+        const qreal corner = element == PE_FrameLineEdit ? 2 : 0;
+        painter->drawRoundedRect(place.adjusted(0.5, 0.5, -0.5, -0.5), corner, corner);
+    }
+    painter->restore();
 }
 
 int MnemonicStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,

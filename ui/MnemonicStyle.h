@@ -9,7 +9,9 @@
 // The style in use, with mnemonic underlines where desktops show them: in every caption while
 // Alt is held, in a menu opened from the keyboard for as long as it is open, and in a menu bar
 // worked with keys. Otherwise captions are plain. Installed for the whole application, it watches
-// its keys and menus.
+// its keys and menus. It also draws the edge of every check box, radio button and text field again
+// in a colour that stands out from the window and from the field's base, which a dark palette
+// makes nearly alike.
 class MnemonicStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -17,6 +19,8 @@ class MnemonicStyle : public QProxyStyle
 public:
     MnemonicStyle();
 
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override;
     int styleHint(StyleHint hint, const QStyleOption* option = nullptr,
                   const QWidget* widget = nullptr,
                   QStyleHintReturn* returnData = nullptr) const override;
