@@ -180,6 +180,9 @@ QList<std::pair<QString, QPalette>> desktopPalettes()
             environment.remove(QLatin1String(name));
         environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display.trimmed());
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        // GTK's accessibility bridge, of no use to a program that reads colours, loses two strings
+        // it makes at its start, which the sanitizer run would report.
+        environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
         for (const auto& [name, value] : desktop.variables)
             environment.insert(name, value);
         QProcess reader;
