@@ -106,7 +106,8 @@ QColor standingOut(const QColor& colour, const QColor& background, const QColor&
                    double contrast)
 {
     const QColor pole = farthestFrom(background);
-    constexpr int steps = 16;
+    // Fine enough that a colour goes little further than it must: a step is four levels at most.
+    constexpr int steps = 64;
     const struct
     {
         QColor from, to;
