@@ -15,8 +15,8 @@ namespace {
 // tenth to spare.
 constexpr double EdgeContrast = PartContrast * 1.1;
 
-// The thin strokes of small text cover few pixels whole, so that as painted it reads at some 85 %
-// of its colours' ratio: the colours picked for text keep a third to spare.
+// The thin strokes of small text cover few pixels whole, so that as painted it may read at little
+// more than 80 % of its colours' ratio: the colours picked for text keep a third to spare.
 constexpr double PaintedTextContrast = TextContrast * 4 / 3;
 
 double luminance(const QColor& colour)
