@@ -28,9 +28,16 @@ class FolderSearches : public QObject
 public:
     explicit FolderSearches(Worker& worker, QObject* parent = nullptr);
 
-    // Awaiting it gives whether an entry matched. Destroyed before its answer, it drops it; a
-    // listing that no search waits for any more is not started.
-    using Search = Completion<bool>::Awaiter;
+    // A folder that cannot be read matches nothing, as a missing one does; error says which it
+    // was: the system's error (errno) that stopped the listing, 0 when none did.
+    struct Answer
+    {
+        bool matched = false;
+        int error = 0;
+    };
+    // Awaiting it gives the answer. Destroyed before its answer, it drops it; a listing that no
+    // search waits for any more is not started.
+    using Search = Completion<Answer>::Awaiter;
     Search anyEntryMatches(const QString& fileName);
 
     // How many folder listings have been started, for the tests and the benchmarks.
@@ -40,7 +47,7 @@ private:
     struct Asked
     {
         QString pattern;
-        std::shared_ptr<Completion<bool>> answer;
+        std::shared_ptr<Completion<Answer>> answer;
     };
     struct Folder
     {
