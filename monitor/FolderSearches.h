@@ -28,8 +28,9 @@ class FolderSearches : public QObject
 public:
     explicit FolderSearches(Worker& worker, QObject* parent = nullptr);
 
-    // A folder that cannot be read matches nothing, as a missing one does; error says which it
-    // was: the system's error (errno) that stopped the listing, 0 when none did.
+    // Whether an entry matched, and the system's error (errno) that stopped the listing before
+    // its end, 0 when none did: a folder that cannot be read matches nothing, as a missing one
+    // does, and the error tells the two apart.
     struct Answer
     {
         bool matched = false;

@@ -2,8 +2,6 @@
 
 #include "monitor/MonitorState.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
 
 void MonitorState::setArmed(int slot, bool armed)
@@ -53,8 +51,6 @@ QStringList MonitorState::lines() const
 {
     QStringList lines = outages();
     // Plural of the slots in every count, so that English needs no forms of its own.
-    lines.append(QCoreApplication::translate("MonitorState", "%1 of %2 events armed")
-                     .arg(armedCount())
-                     .arg(EventTable::SlotCount));
+    lines.append(tr("%1 of %2 events armed").arg(armedCount()).arg(EventTable::SlotCount));
     return lines;
 }

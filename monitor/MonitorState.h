@@ -22,8 +22,8 @@ public:
     // For a cause that belongs to no event (the event log, shared by them all).
     static constexpr int NoSlot = -1;
 
-    // An event's outages belong to the run in which they came: arming or disarming the event
-    // ends them, since nothing tries that cause again in the old way.
+    // Arming or disarming an event ends its own outages: they were its last run's, and nothing
+    // tries their cause again for that run.
     void setArmed(int slot, bool armed);
     int armedCount() const;
 

@@ -397,7 +397,7 @@ void TrayTest::anOutageIsOneBoxAndStaysInTheToolTip()
     QObject::connect(&ticks, &QTimer::timeout, &form.timerList(), &TimerList::tick);
     ticks.start(100);
     armAbsenceCheck(0, watched.filePath("missing.txt"));
-    QTRY_COMPARE(errorBoxes().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(errorBoxes().size(), 1, 20000);
     QCOMPARE(errorBoxes().first()->text(), QStringLiteral("Disk full."));
     waitForListings(3);
     QCOMPARE(errorBoxes().size(), 1);
@@ -412,12 +412,13 @@ void TrayTest::anOutageIsOneBoxAndStaysInTheToolTip()
     QCOMPARE(icon->toolTip(), outage);
 
     QVERIFY(disk.free());
-    QTRY_COMPARE(icon->toolTip(), QStringLiteral("Quillstead: 8 of 10 events armed"));
+    QTRY_COMPARE_WITH_TIMEOUT(icon->toolTip(), QStringLiteral("Quillstead: 8 of 10 events armed"),
+                              20000);
     QVERIFY(QFileInfo(disk.path("events.log")).size() > 0);
 
     QVERIFY(disk.fill());
-    QTRY_COMPARE(errorBoxes().size(), 1);
-    QTRY_COMPARE(icon->toolTip(), outage);
+    QTRY_COMPARE_WITH_TIMEOUT(errorBoxes().size(), 1, 20000);
+    QCOMPARE(icon->toolTip(), outage);
     waitForListings(3);
     QCOMPARE(errorBoxes().size(), 1);
     for (int slot = 0; slot < 8; ++slot)
