@@ -75,7 +75,7 @@ void FileCheckTest::decides()
     rig.check(1);
     QDir::setCurrent(previous);
     QCOMPARE(rig.fired(), fires);
-    // A missing folder is no outage.
+    // None of these is an outage, the missing folder included.
     QCOMPARE(rig.monitor.state().outages(), QStringList());
 }
 
