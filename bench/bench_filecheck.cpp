@@ -176,7 +176,7 @@ Task<> emptyTrip(Worker& worker)
 Task<bool> searchOnce(FolderSearches& searches, QString fileName)
 {
     auto search = searches.anyEntryMatches(fileName);
-    co_return co_await search;
+    co_return (co_await search).matched;
 }
 
 // Time on a CPU of each thread of this process, in milliseconds, by thread id.

@@ -21,15 +21,16 @@ public:
     const QString& message() const { return m_message; }
     const char* what() const noexcept override { return m_utf8.constData(); }
 
-    // The step of repeated work the error comes from (a firing's log write), named as it passes
-    // the step's boundary; empty for an error of something the user did. See reportError.
-    const QString& step() const { return m_step; }
-    void setStep(QString step) { m_step = std::move(step); }
+    // What keeps failing in repeated work (the log file of the firings' writes), named as the
+    // error passes the step's boundary; empty for an error of something the user did. See
+    // reportError.
+    const QString& cause() const { return m_cause; }
+    void setCause(QString cause) { m_cause = std::move(cause); }
 
 private:
     QString m_message;
     QByteArray m_utf8;
-    QString m_step;
+    QString m_cause;
 };
 
 // An index outside a list, the event slots or the timer handles.

@@ -20,6 +20,8 @@ public:
     // The current entry's name, as bytes on disk.
     std::string_view name() const { return m_listing.name(); }
     void advance() { m_hasEntry = m_listing.next(); }
+    // Why the folder could not be listed to its end (errno), 0 while nothing has failed.
+    int error() const { return m_listing.error(); }
 
 private:
     FolderListing m_listing;

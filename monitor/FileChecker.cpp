@@ -9,6 +9,7 @@
 #include "monitor/EventEnumeration.h"
 #include "monitor/EventLog.h"
 #include "monitor/FolderSearches.h"
+#include "monitor/MonitorState.h"
 #include "monitor/TrayAnimation.h"
 #include "monitor/Wildcard.h"
 #include "platform/Application.h"
@@ -17,26 +18,46 @@
 
 #include <QDateTime>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 FileChecker::FileChecker(EventTable& table, MainWindowView& view, TrayAnimation& animation,
-                         Actions& actions, FolderSearches& searches, Worker& worker)
+                         Actions& actions, FolderSearches& searches, MonitorState& state,
+                         Worker& worker)
     : m_table(table)
     , m_view(view)
     , m_animation(animation)
     , m_actions(actions)
     , m_searches(searches)
+    , m_state(state)
     , m_worker(worker)
 {
 }
 
 namespace {
 // The steps that fail again at every period while their cause lasts (a damaged record, a full
-// disk) name themselves in their errors, so that a box the user has dismissed stays away until
-// the step succeeds (reportError).
-QString stepName(int n, const char* step)
+// disk, a share whose server has gone) name the cause in their errors, so that a box the user
+// has dismissed stays away until the cause works again (reportError), however many events
+// share it; the state shows the outage meanwhile.
+QString eventCause(int n, const char* step)
 {
     return QStringLiteral("event %1 %2").arg(n).arg(QLatin1String(step));
+}
+
+QString logCause(const QString& logName)
+{
+    return QStringLiteral("log ") + logName;
+}
+
+// One outage of the event log, whichever file it is: a write that works to the file named now
+// ends the outage of the one named before.
+const QString LogOutage = QStringLiteral("log");
+
+// A folder that is not there is no outage: the event decides on its absence.
+bool isOutage(int listingError)
+{
+    return listingError != 0 && listingError != ENOENT && listingError != ENOTDIR;
 }
 } // namespace
 
@@ -45,14 +66,19 @@ Task<> FileChecker::FileCheck(int n)
     const int s = n - 1;
     EventRecord& record = m_table.record(s);
 
-    const QString stampStep = stepName(n, "stamp");
+    const QString stampCause = eventCause(n, "stamp");
     try {
         record.setLine(Field::LastCheck, timeText(QTime::currentTime()));
     } catch (Error& error) {
-        error.setStep(stampStep);
+        error.setCause(stampCause);
+        m_state.failed(stampCause, s,
+                       QCoreApplication::translate("FileChecker", "event %1 cannot be checked: %2")
+                           .arg(n)
+                           .arg(errorReportText(error.message())));
         throw;
     }
-    reportSucceeded(stampStep);
+    reportSucceeded(stampCause);
+    m_state.succeeded(stampCause);
     if (m_view.selectedLine() == s)
         m_view.setLastCheckCaption(record.line(Field::LastCheck));
 
@@ -63,19 +89,24 @@ Task<> FileChecker::FileCheck(int n)
     if (record.line(Field::Cycled) == u"0")
         m_view.setChecked(s, false);
 
-    const bool found = co_await m_searches.anyEntryMatches(record.line(Field::FileName));
+    const FolderSearches::Answer answer =
+        co_await m_searches.anyEntryMatches(record.line(Field::FileName));
+    // A share whose server has gone lists nothing, and the check decides on that as designed;
+    // the state tells such a folder from an empty one.
+    const QString folderCause = eventCause(n, "folder");
+    if (isOutage(answer.error))
+        m_state.failed(
+            folderCause, s,
+            QCoreApplication::translate("FileChecker", "cannot read the folder of event %1: %2")
+                .arg(n)
+                .arg(errorReportText(QString::fromLocal8Bit(std::strerror(answer.error)))));
+    else
+        m_state.succeeded(folderCause);
     const bool existenceCheck = record.line(Field::CheckMode) == u"0";
-    if (found != existenceCheck)
+    if (answer.matched != existenceCheck)
         co_return;
 
-    const QString logStep = stepName(n, "log");
-    try {
-        co_await WriteLog(n);
-    } catch (Error& error) {
-        error.setStep(logStep);
-        throw;
-    }
-    reportSucceeded(logStep);
+    co_await WriteLog(n);
     // Each step reads its own line and runs only when the line asks for it.
     co_await m_actions.playSound(s);
     co_await m_actions.runCommand(s);
@@ -124,5 +155,17 @@ Task<> FileChecker::WriteLog(int n)
         }
         log.close();
     });
-    co_await writing;
+    const QString cause = logCause(logName);
+    try {
+        co_await writing;
+    } catch (Error& error) {
+        error.setCause(cause);
+        m_state.failed(
+            LogOutage, MonitorState::NoSlot,
+            QCoreApplication::translate("FileChecker", "the event log cannot be written: %1")
+                .arg(errorReportText(error.message())));
+        throw;
+    }
+    reportSucceeded(cause);
+    m_state.succeeded(LogOutage);
 }

@@ -20,8 +20,9 @@ QString folderOf(const QString& fileName)
 
 // One pass over the enumeration of fileName's folder, testing each entry against every pattern
 // still unanswered; stops once all have matched. Patterns that end in the same literal text
-// (slot1-*.csv, slot2-*.csv) share one look at each name's end.
-std::vector<bool> searchFolder(const QString& fileName, const std::vector<QString>& patterns)
+// (slot1-*.csv, slot2-*.csv) share one look at each name's end. Gives the listing's error too.
+std::vector<bool> searchFolder(const QString& fileName, const std::vector<QString>& patterns,
+                               int& error)
 {
     std::vector<WildcardPattern> compiled;
     compiled.reserve(patterns.size());
@@ -32,7 +33,8 @@ std::vector<bool> searchFolder(const QString& fileName, const std::vector<QStrin
     }
     std::vector<bool> found(patterns.size(), false);
     std::size_t left = patterns.size();
-    for (EventEnumeration search(fileName); left > 0 && search.hasEntry(); search.advance()) {
+    EventEnumeration search(fileName);
+    for (; left > 0 && search.hasEntry(); search.advance()) {
         const std::string_view name = search.name();
         for (const auto& [tail, group] : byTail) {
             if (!tail.empty() && endRulesOut(name, tail))
@@ -45,6 +47,7 @@ std::vector<bool> searchFolder(const QString& fileName, const std::vector<QStrin
             }
         }
     }
+    error = search.error();
     return found;
 }
 } // namespace
@@ -57,7 +60,7 @@ FolderSearches::FolderSearches(Worker& worker, QObject* parent)
 
 FolderSearches::Search FolderSearches::anyEntryMatches(const QString& fileName)
 {
-    auto answer = Completion<bool>::make();
+    auto answer = Completion<Answer>::make();
     Folder& folder = m_folders[folderOf(fileName)];
     if (folder.fileName.isEmpty())
         folder.fileName = fileName;
@@ -91,8 +94,9 @@ struct FolderSearches::Listing
     QString fileName;
     std::vector<QString> patterns;
     // The pattern each answer asked about.
-    std::vector<std::pair<std::size_t, std::shared_ptr<Completion<bool>>>> answers;
+    std::vector<std::pair<std::size_t, std::shared_ptr<Completion<Answer>>>> answers;
     std::vector<bool> found;
+    int listingError = 0;
     std::exception_ptr error;
 };
 
@@ -116,7 +120,8 @@ void FolderSearches::list(const QString& folder, Folder& state)
     m_worker.post({.work =
                        [listing] {
                            try {
-                               listing->found = searchFolder(listing->fileName, listing->patterns);
+                               listing->found = searchFolder(listing->fileName, listing->patterns,
+                                                             listing->listingError);
                            } catch (...) {
                                listing->error = std::current_exception();
                            }
@@ -142,7 +147,7 @@ void FolderSearches::answer(const QString& folder, const Listing& listing)
         if (listing.error)
             search->setError(listing.error);
         else
-            search->setValue(listing.found[index]);
+            search->setValue(Answer{listing.found[index], listing.listingError});
     }
     // Each check goes on in the order it asked; one may end another meanwhile.
     for (const auto& [index, search] : listing.answers)

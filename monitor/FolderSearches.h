@@ -28,9 +28,17 @@ class FolderSearches : public QObject
 public:
     explicit FolderSearches(Worker& worker, QObject* parent = nullptr);
 
-    // Awaiting it gives whether an entry matched. Destroyed before its answer, it drops it; a
-    // listing that no search waits for any more is not started.
-    using Search = Completion<bool>::Awaiter;
+    // Whether an entry matched, and the system's error (errno) that stopped the listing before
+    // its end, 0 when none did: a folder that cannot be read matches nothing, as a missing one
+    // does, and the error tells the two apart.
+    struct Answer
+    {
+        bool matched = false;
+        int error = 0;
+    };
+    // Awaiting it gives the answer. Destroyed before its answer, it drops it; a listing that no
+    // search waits for any more is not started.
+    using Search = Completion<Answer>::Awaiter;
     Search anyEntryMatches(const QString& fileName);
 
     // How many folder listings have been started, for the tests and the benchmarks.
@@ -40,7 +48,7 @@ private:
     struct Asked
     {
         QString pattern;
-        std::shared_ptr<Completion<bool>> answer;
+        std::shared_ptr<Completion<Answer>> answer;
     };
     struct Folder
     {

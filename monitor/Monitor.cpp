@@ -16,12 +16,16 @@ Monitor::Monitor(EventTable& table, MainWindowView& view, TimerList& timers, Sou
     , m_commands(worker)
     , m_actions(table, view, player, m_commands)
     , m_animation(view, timers)
-    , m_checker(table, view, m_animation, m_actions, m_searches, worker)
+    , m_checker(table, view, m_animation, m_actions, m_searches, m_state, worker)
     , m_scheduler(table, view, timers, player, m_checker)
 {
     for (int n = 1; n <= EventTable::SlotCount; ++n)
         timers.setHandler(n,
                           TimerList::Handler([this, n] { return m_scheduler.TimerEventTimer(n); }));
+    QObject::connect(&timers, &TimerList::enabledChanged, &m_state, [this](int handle, bool on) {
+        if (handle <= EventTable::SlotCount)
+            m_state.setArmed(handle - 1, on);
+    });
 
     timers.setInterval(TimerList::AnimAteTimerHandle, AnimationMs);
     timers.setCycled(TimerList::AnimAteTimerHandle, false);

@@ -5,6 +5,7 @@
 #include "monitor/Actions.h"
 #include "monitor/FileChecker.h"
 #include "monitor/FolderSearches.h"
+#include "monitor/MonitorState.h"
 #include "monitor/Scheduler.h"
 #include "monitor/TrayAnimation.h"
 #include "platform/Command.h"
@@ -18,7 +19,8 @@ class Worker;
 // The monitoring of one main window: the checks, their firing and the timers that drive them.
 // Binds the ten event timers to TimerEventTimer, the animation timer (a one-shot of one second)
 // to the tray animation's AnimAteTimerTimer and the start-up timer (a one-shot of half a second,
-// armed by the window) to StartTimerTimer. What may block runs on the worker.
+// armed by the window) to StartTimerTimer. What may block runs on the worker. Its state follows
+// the event timers and the checks' outages.
 class Monitor
 {
 public:
@@ -31,8 +33,10 @@ public:
     Scheduler& scheduler() { return m_scheduler; }
     FolderSearches& searches() { return m_searches; }
     Commands& commands() { return m_commands; }
+    MonitorState& state() { return m_state; }
 
 private:
+    MonitorState m_state;
     FolderSearches m_searches;
     Commands m_commands;
     Actions m_actions;

@@ -18,27 +18,27 @@ ErrorPresenter& presenter()
     return instance;
 }
 
-// Pairs of a step and the text of its error.
-using StepTexts = std::set<std::pair<QString, QString>>;
+// Pairs of a cause and the text of its error.
+using CauseTexts = std::set<std::pair<QString, QString>>;
 
-// Reported since the step last succeeded, and not dismissed yet.
-StepTexts& shownSteps()
+// Reported since the cause last worked, and not dismissed yet.
+CauseTexts& shownCauses()
 {
-    static StepTexts instance;
+    static CauseTexts instance;
     return instance;
 }
 
-// Dismissed by the user since the step last succeeded.
-StepTexts& quietSteps()
+// Dismissed by the user since the cause last worked.
+CauseTexts& quietCauses()
 {
-    static StepTexts instance;
+    static CauseTexts instance;
     return instance;
 }
 
-void forgetStep(StepTexts& texts, const QString& step)
+void forgetCause(CauseTexts& texts, const QString& cause)
 {
-    auto it = texts.lower_bound({step, QString()});
-    while (it != texts.end() && it->first == step)
+    auto it = texts.lower_bound({cause, QString()});
+    while (it != texts.end() && it->first == cause)
         it = texts.erase(it);
 }
 
@@ -75,11 +75,11 @@ void reportError(const std::exception& error)
     const auto* own = dynamic_cast<const Error*>(&error);
     const QString text =
         errorReportText(own ? own->message() : QString::fromLocal8Bit(error.what()));
-    if (own && !own->step().isEmpty()) {
-        const std::pair<QString, QString> stepText(own->step(), text);
-        if (quietSteps().contains(stepText))
+    if (own && !own->cause().isEmpty()) {
+        const std::pair<QString, QString> causeText(own->cause(), text);
+        if (quietCauses().contains(causeText))
             return;
-        shownSteps().insert(stepText);
+        shownCauses().insert(causeText);
     }
     if (!presenter()) {
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
@@ -102,10 +102,10 @@ void reportError(const std::exception_ptr& error)
 
 void reportDismissed(const QString& text)
 {
-    StepTexts& shown = shownSteps();
+    CauseTexts& shown = shownCauses();
     for (auto it = shown.begin(); it != shown.end();) {
         if (it->second == text) {
-            quietSteps().insert(*it);
+            quietCauses().insert(*it);
             it = shown.erase(it);
         } else {
             ++it;
@@ -113,10 +113,10 @@ void reportDismissed(const QString& text)
     }
 }
 
-void reportSucceeded(const QString& step)
+void reportSucceeded(const QString& cause)
 {
-    forgetStep(shownSteps(), step);
-    forgetStep(quietSteps(), step);
+    forgetCause(shownCauses(), cause);
+    forgetCause(quietCauses(), cause);
 }
 
 void setErrorPresenter(ErrorPresenter newPresenter)

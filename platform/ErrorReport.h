@@ -18,18 +18,18 @@ class QObject;
 QString errorReportText(const QString& message);
 
 // Shows the error's message through the installed presenter (a message box in the tool,
-// standard error until one is installed). An error that names its step (Error::step) is not shown
-// again once the user has dismissed a box with its text, until the step has succeeded: a step
-// that fails at every tick would otherwise bring its box back at once. Every other error is shown
-// each time.
+// standard error until one is installed). An error that names its cause (Error::cause) is not
+// shown again once the user has dismissed a box with its text, until that cause has worked: a
+// cause that fails at every tick, for one event or for many, would otherwise bring its box back
+// at once. Every other error is shown each time.
 void reportError(const std::exception& error);
 // Any exception: one that is not a std::exception is reported as "Unknown error".
 void reportError(const std::exception_ptr& error);
 
-// The user dismissed the box showing text: the steps whose error it showed are kept quiet.
+// The user dismissed the box showing text: the causes whose error it showed are kept quiet.
 void reportDismissed(const QString& text);
-// The step succeeded: its next error is shown again.
-void reportSucceeded(const QString& step);
+// The cause worked: its next error is shown again.
+void reportSucceeded(const QString& cause);
 
 using ErrorPresenter = std::function<void(const QString& text)>;
 void setErrorPresenter(ErrorPresenter presenter);

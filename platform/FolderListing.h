@@ -12,7 +12,7 @@
 
 // The names in one folder as readdir gives them, with no stat per entry. "." and "..", when the
 // folder lists them, come first; the other names follow in the system's order. A folder that
-// cannot be read lists nothing.
+// cannot be read lists nothing, or the names read before the failure.
 class FolderListing
 {
 public:
@@ -25,11 +25,17 @@ public:
     bool next();
     // The current name, as bytes on disk; valid until the next call of next().
     std::string_view name() const { return m_name; }
+    // The system's error (errno) that kept the folder from being opened or read to its end; 0
+    // while none has.
+    int error() const { return m_error; }
 
 private:
+    const dirent* read();
+
     DIR* m_dir = nullptr;
     // Names read ahead while looking for "." and "..", which readdir may give anywhere.
     std::vector<std::string> m_queued;
     std::size_t m_queuedPos = 0;
     std::string_view m_name;
+    int m_error = 0;
 };

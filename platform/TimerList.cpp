@@ -89,6 +89,7 @@ void TimerList::setEnabled(int handle, bool enabled)
         t.startMark = m_clock->nowMs();
     t.enabled = enabled;
     schedule();
+    Q_EMIT enabledChanged(handle, enabled);
 }
 
 bool TimerList::isRunning(int handle) const
@@ -182,8 +183,10 @@ void TimerList::tick()
             continue;
         const bool oneShot = !t.cycled;
         t.startMark = now;
-        if (oneShot)
+        if (oneShot) {
             t.enabled = false;
+            Q_EMIT enabledChanged(int(index) + 1, false);
+        }
         schedule();
         Task<> task;
         bool ok = !t.handler || catchAndReport([&] { task = t.handler(); });

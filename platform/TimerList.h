@@ -71,6 +71,10 @@ public:
     // The clock time of the next tick the list has asked to be woken for; none while it sleeps.
     std::optional<qint64> nextTickAt() const { return m_nextTickAt; }
 
+Q_SIGNALS:
+    // A timer was armed or disarmed, by setEnabled or by its own firing as a one-shot.
+    void enabledChanged(int handle, bool enabled);
+
 private:
     struct Timer
     {

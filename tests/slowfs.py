@@ -7,6 +7,7 @@ each.
 
     slowfs.py MOUNTPOINT --entries N [--delay-ms MS] [--hang] [--hang-entries] [--count FILE]
               [--hangs FILE] [--hang-read NAME] [--hang-write NAME]
+              [--fail-opendir FILE] [--fail-readdir FILE]
 
 The entries are files named e0000, e0001, ...; --delay-ms is the time one listing takes in all,
 --hang makes every listing wait forever. --hang-entries makes every operation on a path below
@@ -17,10 +18,13 @@ a request has reached the server. --hang-read adds a file NAME of 4 KiB whose lo
 open answer but whose read never does; --hang-write an empty file NAME, open for writing too (the
 folder is then mounted writable), whose write never answers. Once such a read or write has begun,
 nothing more about that file is answered (the flush of its close, say): its server went away in
-the middle. Runs in the foreground until unmounted (fusermount3 -u MOUNTPOINT).
+the middle. --fail-opendir and --fail-readdir make opening, or reading, the folder fail with an
+input/output error (EIO) while FILE exists, as a share through GVfs whose server has gone does.
+Runs in the foreground until unmounted (fusermount3 -u MOUNTPOINT).
 """
 import argparse
 import errno
+import os
 import stat
 import threading
 import time
@@ -29,6 +33,10 @@ import fusepy
 
 
 class SlowFolder(fusepy.Operations):
+    # The flag files of --fail-opendir and --fail-readdir.
+    fail_opendir = None
+    fail_readdir = None
+
     def __init__(self, entries, delay, hang, count, hang_entries=False, hangs=None, hang_read=None,
                  hang_write=None):
         self.names = ["e%04d" % i for i in range(entries)]
@@ -77,13 +85,20 @@ class SlowFolder(fusepy.Operations):
         if self.count:
             with self.lock, open(self.count, "a") as out:
                 out.write("opendir %s\n" % path)
+        fail_while(self.fail_opendir)
         return 0
 
     def readdir(self, path, fh):
+        fail_while(self.fail_readdir)
         if self.hang:
             self.wait_forever("readdir", path)
         time.sleep(self.delay)
         return [".", ".."] + self.names
+
+
+def fail_while(flag):
+    if flag and os.path.exists(flag):
+        raise fusepy.FuseOSError(errno.EIO)
 
 
 def main():
@@ -97,7 +112,11 @@ def main():
     parser.add_argument("--hangs")
     parser.add_argument("--hang-read")
     parser.add_argument("--hang-write")
+    parser.add_argument("--fail-opendir")
+    parser.add_argument("--fail-readdir")
     args = parser.parse_args()
+    SlowFolder.fail_opendir = args.fail_opendir
+    SlowFolder.fail_readdir = args.fail_readdir
     fusepy.FUSE(SlowFolder(args.entries, args.delay_ms / 1000.0, args.hang, args.count,
                            args.hang_entries, args.hangs, args.hang_read, args.hang_write),
                 args.mountpoint, foreground=True, nothreads=False, ro=not args.hang_write)

@@ -156,6 +156,21 @@
     </message>
 </context>
 <context>
+    <name>FileChecker</name>
+    <message>
+        <source>event %1 cannot be checked: %2</source>
+        <translation>Ereignis %1 kann nicht geprüft werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot read the folder of event %1: %2</source>
+        <translation>der Ordner von Ereignis %1 ist nicht lesbar: %2</translation>
+    </message>
+    <message>
+        <source>the event log cannot be written: %1</source>
+        <translation>das Ereignisprotokoll kann nicht geschrieben werden: %1</translation>
+    </message>
+</context>
+<context>
     <name>FileDialog</name>
     <message>
         <source>The folder %1 does not exist.</source>
@@ -179,6 +194,13 @@
     <message>
         <source>The sound file "%1" cannot be played</source>
         <translation>Die Klangdatei „%1“ kann nicht abgespielt werden</translation>
+    </message>
+</context>
+<context>
+    <name>MonitorState</name>
+    <message>
+        <source>%1 of %2 events armed</source>
+        <translation>%1 von %2 Ereignissen aktiv</translation>
     </message>
 </context>
 <context>

@@ -156,6 +156,21 @@
     </message>
 </context>
 <context>
+    <name>FileChecker</name>
+    <message>
+        <source>event %1 cannot be checked: %2</source>
+        <translation>событие %1 не удаётся проверить: %2</translation>
+    </message>
+    <message>
+        <source>cannot read the folder of event %1: %2</source>
+        <translation>не удаётся прочитать папку события %1: %2</translation>
+    </message>
+    <message>
+        <source>the event log cannot be written: %1</source>
+        <translation>не удаётся записать журнал событий: %1</translation>
+    </message>
+</context>
+<context>
     <name>FileDialog</name>
     <message>
         <source>The folder %1 does not exist.</source>
@@ -179,6 +194,13 @@
     <message>
         <source>The sound file "%1" cannot be played</source>
         <translation>Звуковой файл «%1» нельзя воспроизвести</translation>
+    </message>
+</context>
+<context>
+    <name>MonitorState</name>
+    <message>
+        <source>%1 of %2 events armed</source>
+        <translation>включено событий: %1 из %2</translation>
     </message>
 </context>
 <context>

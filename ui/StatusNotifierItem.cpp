@@ -94,10 +94,32 @@ QDBusObjectPath StatusNotifierItem::menuPath() const
     return QDBusObjectPath(m_dbusMenu ? MenuPath : QStringLiteral("/"));
 }
 
-void StatusNotifierItem::setIcon(const QIcon& icon)
+void StatusNotifierItem::setIcon(const QIcon& icon, const QString& themeName)
 {
+    m_iconName = themeName;
     m_pixmaps = pixmaps(icon);
     Q_EMIT NewIcon();
+}
+
+void StatusNotifierItem::setToolTip(const QString& text)
+{
+    if (text == m_toolTip)
+        return;
+    m_toolTip = text;
+    Q_EMIT NewToolTip();
+}
+
+QString StatusNotifierItem::status() const
+{
+    return m_needsAttention ? QStringLiteral("NeedsAttention") : QStringLiteral("Active");
+}
+
+void StatusNotifierItem::setNeedsAttention(bool needsAttention)
+{
+    if (needsAttention == m_needsAttention)
+        return;
+    m_needsAttention = needsAttention;
+    Q_EMIT NewStatus(status());
 }
 
 void StatusNotifierItem::setMenu(QMenu* menu)

@@ -51,7 +51,7 @@ class StatusNotifierItem : public QObject
     Q_PROPERTY(QString Id READ id)
     Q_PROPERTY(QString Title READ title)
     Q_PROPERTY(QString Status READ status)
-    Q_PROPERTY(QString IconName READ noName)
+    Q_PROPERTY(QString IconName READ iconName)
     Q_PROPERTY(QList<ItemPixmap> IconPixmap READ iconPixmap)
     // Asked for by panels even where the item sets no such picture.
     Q_PROPERTY(QString IconThemePath READ noName)
@@ -67,7 +67,13 @@ public:
     // Puts the item on the session bus; without a bus it never has a host.
     explicit StatusNotifierItem(const QString& title, QObject* parent = nullptr);
 
-    void setIcon(const QIcon& icon);
+    // A panel that knows the themed icon of that name draws it at its own size and colours; the
+    // pixmaps are for the others, and for pictures the theme has not (themeName empty).
+    void setIcon(const QIcon& icon, const QString& themeName = {});
+    // The hint's text, under the title.
+    void setToolTip(const QString& text);
+    // Something keeps failing: panels may show the item more prominently.
+    void setNeedsAttention(bool needsAttention);
     // Offered to panels over D-Bus, and opened by the item itself where a panel asks for that.
     void setMenu(QMenu* menu);
 
@@ -77,11 +83,12 @@ public:
     QString category() const { return QStringLiteral("ApplicationStatus"); }
     QString id() const { return QStringLiteral("quillstead"); }
     QString title() const { return m_title; }
-    QString status() const { return QStringLiteral("Active"); }
+    QString status() const;
+    QString iconName() const { return m_iconName; }
     QList<ItemPixmap> iconPixmap() const { return m_pixmaps; }
     QString noName() const { return {}; }
     QList<ItemPixmap> noPixmap() const { return {}; }
-    ItemToolTip toolTip() const { return {{}, {}, m_title, {}}; }
+    ItemToolTip toolTip() const { return {{}, {}, m_title, m_toolTip}; }
     bool itemIsMenu() const { return false; }
     QDBusObjectPath menuPath() const;
 
@@ -93,6 +100,8 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     Q_SCRIPTABLE void NewIcon();
+    Q_SCRIPTABLE void NewToolTip();
+    Q_SCRIPTABLE void NewStatus(const QString& status);
     // The host's left click.
     void activated();
     void hostChanged(bool hasHost);
@@ -106,6 +115,9 @@ private:
     void setHasHost(bool hasHost);
 
     QString m_title;
+    QString m_toolTip;
+    bool m_needsAttention = false;
+    QString m_iconName;
     QList<ItemPixmap> m_pixmaps;
     QPointer<QMenu> m_menu;
     DBusMenu* m_dbusMenu = nullptr;

@@ -2,6 +2,7 @@
 
 #include "ui/TrayIcon.h"
 
+#include "monitor/MonitorState.h"
 #include "platform/Application.h"
 #include "ui/Pictures.h"
 #include "ui/StatusNotifierItem.h"
@@ -10,16 +11,22 @@
 #include <QMenu>
 #include <QStyleHints>
 
+namespace {
+// The installed icon of the still picture, in the desktop's icon theme.
+const QString ThemeIconName = QStringLiteral("quillstead");
+} // namespace
+
 TrayIcon::TrayIcon(Clock* clock, QObject* parent)
     : QObject(parent)
     , m_icon(dishIcon(false))
     , m_icons({m_icon, dishIcon(true)})
+    , m_toolTip(ApplicationTitle)
     , m_item(new StatusNotifierItem(ApplicationTitle, this))
     , m_ownClock(clock ? nullptr : std::make_unique<SteadyClock>())
     , m_clock(clock ? clock : m_ownClock.get())
 {
     setObjectName(QStringLiteral("RxTray"));
-    setPicture(m_icon);
+    setPicture(m_icon, ThemeIconName);
     m_stepTimer.setInterval(150);
     connect(&m_stepTimer, &QTimer::timeout, this, &TrayIcon::step);
     connect(m_item, &StatusNotifierItem::activated, this,
@@ -62,7 +69,7 @@ QSystemTrayIcon* TrayIcon::xembedIcon()
 {
     if (!m_xembed) {
         m_xembed = new QSystemTrayIcon(m_picture, this);
-        m_xembed->setToolTip(ApplicationTitle);
+        m_xembed->setToolTip(m_toolTip);
         m_xembed->setContextMenu(m_menu);
         connect(m_xembed, &QSystemTrayIcon::activated, this, &TrayIcon::clicked);
     }
@@ -117,8 +124,18 @@ void TrayIcon::setAnimated(bool animated)
         m_stepTimer.start();
     } else {
         m_stepTimer.stop();
-        setPicture(m_icon);
+        setPicture(m_icon, ThemeIconName);
     }
+}
+
+void TrayIcon::showState(const MonitorState& state)
+{
+    const QStringList lines = state.lines();
+    m_toolTip = ApplicationTitle + QStringLiteral(": ") + lines.join(u'\n');
+    if (m_xembed)
+        m_xembed->setToolTip(m_toolTip);
+    m_item->setToolTip(lines.join(u'\n'));
+    m_item->setNeedsAttention(!state.outages().isEmpty());
 }
 
 void TrayIcon::step()
@@ -127,10 +144,12 @@ void TrayIcon::step()
     setPicture(m_icons.at(m_frame));
 }
 
-void TrayIcon::setPicture(const QIcon& picture)
+// The blinking's pictures go as pixmaps alone: a panel that has the themed icon would draw it
+// instead.
+void TrayIcon::setPicture(const QIcon& picture, const QString& themeName)
 {
     m_picture = picture;
-    m_item->setIcon(picture);
+    m_item->setIcon(picture, themeName);
     if (m_xembed)
         m_xembed->setIcon(picture);
 }

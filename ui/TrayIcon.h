@@ -13,13 +13,14 @@
 #include <memory>
 #include <optional>
 
+class MonitorState;
 class QMenu;
 class StatusNotifierItem;
 
 // The tool's icon in the notification area. While animated it steps through the animation
 // icons every interval() milliseconds; otherwise it shows the normal icon. It follows whichever
 // kind of area the desktop has now: its own item on a D-Bus area, Qt's icon on an XEmbed one, as
-// panels start late, crash and restart.
+// panels start late, crash and restart. Its tooltip tells the monitor's state.
 class TrayIcon : public QObject
 {
     Q_OBJECT
@@ -40,6 +41,10 @@ public:
     // The menu a right click opens, on either kind of area.
     void setContextMenu(QMenu* menu);
 
+    // Shows the state in the tooltip, the outages first; on a D-Bus area an outage also asks
+    // for the user's attention.
+    void showState(const MonitorState& state);
+
     // Whether the desktop has a notification area for the icon now.
     bool hasArea() const { return m_hasArea; }
 
@@ -52,7 +57,7 @@ private Q_SLOTS:
 
 private:
     void step();
-    void setPicture(const QIcon& picture);
+    void setPicture(const QIcon& picture, const QString& themeName = {});
     void watchXEmbedArea();
     QSystemTrayIcon* xembedIcon();
     void clicked(QSystemTrayIcon::ActivationReason reason);
@@ -63,6 +68,7 @@ private:
     QTimer m_stepTimer;
     // The picture shown now, on either kind of area.
     QIcon m_picture;
+    QString m_toolTip;
     QPointer<QMenu> m_menu;
     StatusNotifierItem* m_item = nullptr;
     // Qt's own icon, made the first time no D-Bus area is there.

@@ -239,6 +239,9 @@ void TForm1::buildTray()
 
     RxTray = new TrayIcon(nullptr, this);
     RxTray->setContextMenu(pm2);
+    MonitorState& state = m_monitor.state();
+    RxTray->showState(state);
+    connect(&state, &MonitorState::changed, RxTray, [this, &state] { RxTray->showState(state); });
     connect(RxTray, &TrayIcon::doubleClicked, this, reporting(this, &TForm1::pm2RestoreClick));
     connect(RxTray, &TrayIcon::areaChanged, this, &TForm1::trayAreaChanged);
     connect(RxTray, &TrayIcon::areaChanged, m_autoTrayWait, &AutoTrayWait::areaChanged);

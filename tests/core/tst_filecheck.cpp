@@ -27,8 +27,8 @@ private Q_SLOTS:
     void eventNumberOutOfRange();
     void logFailureSkipsTheRestOfTheFiring_data();
     void logFailureSkipsTheRestOfTheFiring();
-    void dismissedErrorWaitsForItsStep_data();
-    void dismissedErrorWaitsForItsStep();
+    void dismissedErrorWaitsForItsCause_data();
+    void dismissedErrorWaitsForItsCause();
 };
 
 void FileCheckTest::decides_data()
@@ -75,6 +75,8 @@ void FileCheckTest::decides()
     rig.check(1);
     QDir::setCurrent(previous);
     QCOMPARE(rig.fired(), fires);
+    // None of these is an outage, the missing folder included.
+    QCOMPARE(rig.monitor.state().outages(), QStringList());
 }
 
 void FileCheckTest::stampsLastCheck_data()
@@ -216,21 +218,26 @@ void FileCheckTest::logFailureSkipsTheRestOfTheFiring()
     QCOMPARE(rig.view.shownSlots, logIsFolder ? QList<int>{} : QList<int>{0});
 }
 
-void FileCheckTest::dismissedErrorWaitsForItsStep_data()
+void FileCheckTest::dismissedErrorWaitsForItsCause_data()
 {
     QTest::addColumn<bool>("inTheStamp");
     QTest::addColumn<QString>("message");
-    QTest::newRow("the stamp fails") << true << "List index out of bounds (9)";
-    QTest::newRow("the log write fails") << false << "File access denied";
+    QTest::addColumn<QString>("outage");
+    QTest::newRow("the stamp fails") << true << "List index out of bounds (9)"
+                                     << "event 1 cannot be checked: List index out of bounds (9)";
+    QTest::newRow("the log write fails") << false << "Invalid filename"
+                                         << "the event log cannot be written: Invalid filename.";
 }
 
-// A step that fails at every period names itself in its error: once the user has dismissed the
-// box, the same text from that step stays away until the step has succeeded. The same failure of
-// another event, and the same text from anything else, are shown.
-void FileCheckTest::dismissedErrorWaitsForItsStep()
+// A step that fails at every period names its cause in its error: once the user has dismissed
+// the box, the same text from that cause stays away until the cause has worked. A record is the
+// cause of its own event's stamp; a log file is the cause of every event's write to it. The same
+// text from another cause, or from anything else, is shown. Meanwhile the state names the outage.
+void FileCheckTest::dismissedErrorWaitsForItsCause()
 {
     QFETCH(bool, inTheStamp);
     QFETCH(QString, message);
+    QFETCH(QString, outage);
     const QString text = errorReportText(message);
     QStringList shown;
     setErrorPresenter([&shown](const QString& report) { shown.append(report); });
@@ -238,6 +245,9 @@ void FileCheckTest::dismissedErrorWaitsForItsStep()
 
     Rig rig;
     rig.create({"a.txt"});
+    const MonitorState& state = rig.monitor.state();
+    // The log's folder goes and comes back.
+    const QString logFolder = rig.path("logs");
     const auto setUp = [&](bool broken) {
         for (const int slot : {0, 1}) {
             rig.setEvent(slot, rig.path("a.txt"), "0");
@@ -249,7 +259,11 @@ void FileCheckTest::dismissedErrorWaitsForItsStep()
                 fillRecord(record, lines);
             }
         }
-        rig.view.log = broken && !inTheStamp ? rig.dir.path() : rig.logPath();
+        rig.view.log = inTheStamp ? rig.logPath() : logFolder + "/events.log";
+        if (broken)
+            QDir(logFolder).removeRecursively();
+        else
+            QDir().mkpath(logFolder);
     };
     // As the timer list does with what escapes a check.
     const auto check = [&](int n) {
@@ -264,17 +278,25 @@ void FileCheckTest::dismissedErrorWaitsForItsStep()
     check(1);
     check(1);
     QCOMPARE(shown, QStringList(2, text));
+    QCOMPARE(state.outages(), QStringList{outage});
     reportDismissed(text);
     check(1);
     QCOMPARE(shown.size(), 2);
+    // Event 2's record is a cause of its own; its log is the same file.
     check(2);
-    QCOMPARE(shown.size(), 3);
+    QCOMPARE(shown.size(), inTheStamp ? 3 : 2);
+    if (!inTheStamp) {
+        rig.view.log = rig.path("other/events.log");
+        check(2);
+        QCOMPARE(shown.size(), 3);
+    }
     reportError(Error(message));
     QCOMPARE(shown.size(), 4);
 
     setUp(false);
     check(1);
-    QVERIFY(rig.fired());
+    QVERIFY(QFile::exists(rig.view.log));
+    QCOMPARE(state.outages().size(), inTheStamp ? 1 : 0);
     setUp(true);
     check(1);
     QCOMPARE(shown, QStringList(5, text));

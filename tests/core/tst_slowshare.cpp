@@ -32,6 +32,8 @@ private slots:
     void stoppingAWaitingCheckDropsItsFiring_data();
     void stoppingAWaitingCheckDropsItsFiring();
     void aHungLogHoldsUpOnlyItsOwnWrites();
+    void anUnreadableShareIsAnOutage_data();
+    void anUnreadableShareIsAnOutage();
 };
 
 void SlowShareTest::handlersRunWhileASearchWaits_data()
@@ -220,6 +222,39 @@ void SlowShareTest::aHungLogHoldsUpOnlyItsOwnWrites()
     QVERIFY2(rig.logLines()[0].endsWith(",Event 1,Not found missing.txt"),
              qPrintable(rig.logLines()[0]));
     QVERIFY(!hung.done() && !behind.done());
+}
+
+void SlowShareTest::anUnreadableShareIsAnOutage_data()
+{
+    QTest::addColumn<bool>("reading");
+    QTest::newRow("opening the folder fails") << false;
+    QTest::newRow("reading the folder fails") << true;
+}
+
+// A share whose server has gone counts as absent, as designed: the absence event fires at every
+// check. Meanwhile the state names the event and the error, until the folder is read again.
+void SlowShareTest::anUnreadableShareIsAnOutage()
+{
+    QFETCH(bool, reading);
+    const auto step = reading ? SlowFolder::Listing::Reading : SlowFolder::Listing::Opening;
+    SlowFolder share(20, 0);
+    QVERIFY(share.isMounted());
+    Rig rig;
+    rig.setEvent(2, share.path() + "/e0001", "1");
+    const MonitorState& state = rig.monitor.state();
+
+    share.setFailing(step, true);
+    rig.check(3);
+    rig.check(3);
+    QCOMPARE(rig.logLines().size(), 2);
+    QVERIFY2(rig.logLines()[1].endsWith(",Event 2,Not found e0001"), qPrintable(rig.logLines()[1]));
+    QCOMPARE(state.outages(),
+             QStringList{"cannot read the folder of event 3: Input/output error."});
+
+    share.setFailing(step, false);
+    rig.check(3);
+    QCOMPARE(rig.logLines().size(), 2);
+    QCOMPARE(state.outages(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(SlowShareTest)

@@ -135,7 +135,7 @@ struct ShareSearches
 Task<> awaitSearch(FolderSearches::Search search, Frame& frame)
 {
     const FrameEnd end{frame};
-    frame.value = co_await search;
+    frame.value = (co_await search).matched;
     frame.wentOn = true;
 }
 

@@ -508,6 +508,12 @@ sni_click() {
     done
 }
 
+# The property $2 of the D-Bus tray item $1, as dbus-send prints it.
+sni_property() {
+    dbus-send --session --print-reply=literal --dest="$1" /StatusNotifierItem \
+        org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierItem "string:$2"
+}
+
 # Uses the menu of the D-Bus tray item $1 as a panel does: writes its labels, one a line, or with
 # $2 clicks the item labelled $2.
 sni_menu() {

@@ -12,7 +12,8 @@
 
 // A folder served over FUSE by tests/slowfs.py whose listing takes delayMs in all, or never
 // comes (Hang::Listing), or whose entries never answer at all (Hang::Entries), as a share over a
-// slow or dead link. Counts the listings started in it.
+// slow or dead link; or whose opening or reading fails while the test says so (setFailing), as a
+// share whose server has gone. Counts the listings started in it.
 class SlowFolder
 {
 public:
@@ -31,6 +32,8 @@ public:
             QStringLiteral("--delay-ms"),  QString::number(delayMs),
             QStringLiteral("--count"),     m_dir.filePath(QStringLiteral("count")),
             QStringLiteral("--hangs"),     m_dir.filePath(QStringLiteral("hangs"))};
+        arguments << QStringLiteral("--fail-opendir") << failFlag(Listing::Opening)
+                  << QStringLiteral("--fail-readdir") << failFlag(Listing::Reading);
         if (hang == Hang::Listing)
             arguments << QStringLiteral("--hang");
         else if (hang == Hang::Entries)
@@ -71,6 +74,19 @@ public:
         return count.open(QIODevice::ReadOnly) ? int(count.readAll().count('\n')) : 0;
     }
 
+    enum class Listing
+    {
+        Opening,
+        Reading
+    };
+    // From now on that step of a listing fails with EIO, or works again.
+    void setFailing(Listing step, bool failing) const
+    {
+        QFile flag(failFlag(step));
+        if (failing ? !flag.open(QIODevice::WriteOnly) : !flag.remove())
+            qFatal("cannot switch the share's failure");
+    }
+
     // How many requests the server has been asked and leaves unanswered.
     int hangs() const
     {
@@ -79,6 +95,12 @@ public:
     }
 
 private:
+    QString failFlag(Listing step) const
+    {
+        return m_dir.filePath(step == Listing::Opening ? QStringLiteral("fail-opendir")
+                                                       : QStringLiteral("fail-readdir"));
+    }
+
     QTemporaryDir m_dir;
     QProcess m_server;
 };

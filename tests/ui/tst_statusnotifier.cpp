@@ -4,6 +4,7 @@
 // dbus-run-session): a watcher of the test's own comes, goes and comes back as a panel does, and
 // the test calls the item and its menu as a panel would.
 #include "MainWindowFixture.h"
+#include "monitor/MonitorState.h"
 #include "ui/DBusMenu.h"
 #include "ui/Pictures.h"
 #include "ui/TrayIcon.h"
@@ -176,6 +177,7 @@ private Q_SLOTS:
     void menuOverDBus();
     void labels_data();
     void labels();
+    void stateOverDBus();
 
 private:
     // Calls the tool's object at path as a panel does and waits for the answer.
@@ -186,6 +188,8 @@ private:
     int callUntilEnd(const QString& path, const QString& interface, const QString& method,
                      const QVariantList& arguments);
     QVariant property(const QString& name);
+    // The title and the text of the ToolTip property, as a panel decodes them.
+    QStringList toolTip();
     // Whether the main window's tray has come to show on a new watcher of the test's.
     bool showOnAWatcher();
 
@@ -244,6 +248,21 @@ QVariant StatusNotifierTest::property(const QString& name)
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return {};
     return reply.arguments().first().value<QDBusVariant>().variant();
+}
+
+QStringList StatusNotifierTest::toolTip()
+{
+    const auto tip = property(QStringLiteral("ToolTip")).value<QDBusArgument>();
+    if (tip.currentSignature() != QStringLiteral("(sa(iiay)ss)"))
+        return {};
+    QString iconName, title, text;
+    tip.beginStructure();
+    tip >> iconName;
+    tip.beginArray();
+    tip.endArray();
+    tip >> title >> text;
+    tip.endStructure();
+    return {title, text};
 }
 
 bool StatusNotifierTest::showOnAWatcher()
@@ -311,16 +330,7 @@ void StatusNotifierTest::itemAsPanelsReadIt()
     QCOMPARE(property(QStringLiteral("Menu")).value<QDBusObjectPath>().path(),
              QStringLiteral("/StatusNotifierItem/Menu"));
 
-    const auto tip = property(QStringLiteral("ToolTip")).value<QDBusArgument>();
-    QCOMPARE(tip.currentSignature(), QStringLiteral("(sa(iiay)ss)"));
-    QString iconName, title, text;
-    tip.beginStructure();
-    tip >> iconName;
-    tip.beginArray();
-    tip.endArray();
-    tip >> title >> text;
-    tip.endStructure();
-    QCOMPARE(title, QStringLiteral("Quillstead"));
+    QCOMPARE(toolTip(), (QStringList{"Quillstead", "0 of 10 events armed"}));
 
     const auto pixmaps = property(QStringLiteral("IconPixmap")).value<QDBusArgument>();
     QCOMPARE(pixmaps.currentSignature(), QStringLiteral("a(iiay)"));
@@ -329,7 +339,9 @@ void StatusNotifierTest::itemAsPanelsReadIt()
              picture(false, 64));
 
     // Blinking: each step announces a new picture, and the panel reads the lit dish, then the
-    // normal one once the blinking ends.
+    // normal one once the blinking ends. The themed icon is the still picture's: a panel that
+    // has it would draw it in place of the blinking.
+    QCOMPARE(property(QStringLiteral("IconName")).toString(), QStringLiteral("quillstead"));
     Counter newIcons;
     QVERIFY(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("panel"))
                 .connect(m_item, QStringLiteral("/StatusNotifierItem"), ItemInterface,
@@ -339,9 +351,11 @@ void StatusNotifierTest::itemAsPanelsReadIt()
     QTRY_COMPARE_WITH_TIMEOUT(
         readPicture(property(QStringLiteral("IconPixmap")).value<QDBusArgument>(), 32),
         picture(true), 10000);
+    QCOMPARE(property(QStringLiteral("IconName")).toString(), QString());
     form()->setTrayAnimated(false);
     QCOMPARE(readPicture(property(QStringLiteral("IconPixmap")).value<QDBusArgument>(), 32),
              picture(false));
+    QCOMPARE(property(QStringLiteral("IconName")).toString(), QStringLiteral("quillstead"));
 }
 
 void StatusNotifierTest::clicksOverDBus()
@@ -450,6 +464,40 @@ void StatusNotifierTest::labels()
     QFETCH(QString, text);
     QFETCH(QString, label);
     QCOMPARE(DBusMenu::label(text), label);
+}
+
+// The hint says what the state says, and an outage asks for attention while it lasts; each
+// change is announced, as panels reread the hint and the status only then.
+void StatusNotifierTest::stateOverDBus()
+{
+    QVERIFY(showOnAWatcher());
+    QDBusConnection panel =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("panel"));
+    Counter toolTips, statuses;
+    const QString path = QStringLiteral("/StatusNotifierItem");
+    QVERIFY(panel.connect(m_item, path, ItemInterface, QStringLiteral("NewToolTip"), &toolTips,
+                          SLOT(add())));
+    QVERIFY(panel.connect(m_item, path, ItemInterface, QStringLiteral("NewStatus"), &statuses,
+                          SLOT(add())));
+    MonitorState& state = form()->monitor().state();
+    const QString share = QStringLiteral("cannot read the folder of event 3: Input/output error.");
+
+    state.setArmed(2, true);
+    QTRY_COMPARE(toolTips.count, 1);
+    QCOMPARE(toolTip(), (QStringList{"Quillstead", "1 of 10 events armed"}));
+    QCOMPARE(property(QStringLiteral("Status")).toString(), QStringLiteral("Active"));
+
+    state.failed(QStringLiteral("event 3 folder"), 2, share);
+    QTRY_COMPARE(statuses.count, 1);
+    QCOMPARE(property(QStringLiteral("Status")).toString(), QStringLiteral("NeedsAttention"));
+    QCOMPARE(toolTip(), (QStringList{"Quillstead", share + "\n1 of 10 events armed"}));
+
+    state.succeeded(QStringLiteral("event 3 folder"));
+    QTRY_COMPARE(statuses.count, 2);
+    QCOMPARE(property(QStringLiteral("Status")).toString(), QStringLiteral("Active"));
+    QCOMPARE(toolTip(), (QStringList{"Quillstead", "1 of 10 events armed"}));
+    QCOMPARE(toolTips.count, 3);
+    state.setArmed(2, false);
 }
 
 QTEST_MAIN(StatusNotifierTest)

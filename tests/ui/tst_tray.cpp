@@ -1,23 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "EventLines.h"
 #include "FakeClock.h"
 #include "MainWindowFixture.h"
 #include "MessageBoxes.h"
 #include "ModalWindow.h"
+#include "SmallDisk.h"
+#include "Tasks.h"
+#include "model/Error.h"
+#include "platform/ErrorReport.h"
+#include "platform/TimerList.h"
+#include "ui/ErrorBox.h"
 #include "ui/Pictures.h"
 #include "ui/TrayIcon.h"
 #include "ui/uSettings.h"
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStyleHints>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cstdio>
 #include <unistd.h>
@@ -99,6 +111,15 @@ private Q_SLOTS:
     void autoTrayWaitsForAnArea_data();
     void autoTrayWaitsForAnArea();
     void lostAreaShowsTheHiddenWindow();
+    void anOutageIsOneBoxAndStaysInTheToolTip();
+    void toolTipIsTranslated_data();
+    void toolTipIsTranslated();
+
+private:
+    // Defines the event of slot as an absence check of a missing file at every tick, and arms it.
+    void armAbsenceCheck(int slot, const QString& missing);
+    // Runs the event loop until the checks have listed their folder count more times.
+    void waitForListings(int count);
 };
 
 void TrayTest::picturesUseSixteenColours_data()
@@ -225,7 +246,7 @@ void TrayTest::trayMenuAndRestore()
     TrayIcon* tray = form.RxTray;
     QVERIFY(tray);
     QCOMPARE(tray->objectName(), QStringLiteral("RxTray"));
-    QCOMPARE(qtIcon(*tray)->toolTip(), QStringLiteral("Quillstead"));
+    QCOMPARE(qtIcon(*tray)->toolTip(), QStringLiteral("Quillstead: 0 of 10 events armed"));
     QVERIFY(qtIcon(*tray)->isVisible());
     QCOMPARE(qtIcon(*tray)->contextMenu(), form.pm2);
 
@@ -327,6 +348,118 @@ void TrayTest::lostAreaShowsTheHiddenWindow()
     // The returning area leaves it shown until the user hides it.
     Q_EMIT form.RxTray->areaChanged(true);
     QVERIFY(form.isVisible());
+}
+
+void TrayTest::armAbsenceCheck(int slot, const QString& missing)
+{
+    TForm1& form = *this->form();
+    const QString name = QStringLiteral("Event %1").arg(slot);
+    fillRecord(form.eventTable().record(slot), EventLines{.name = name,
+                                                          .fileName = missing,
+                                                          .checkMode = QStringLiteral("1"),
+                                                          .period = QStringLiteral("0")});
+    form.setLineText(slot, name);
+    form.setChecked(slot, true);
+}
+
+void TrayTest::waitForListings(int count)
+{
+    const FolderSearches& searches = form()->monitor().searches();
+    const int until = searches.listings() + count;
+    QTRY_VERIFY_WITH_TIMEOUT(searches.listings() >= until, 20000);
+}
+
+// Eight events log to one file on a full disk: one box, and after its OK no other while the disk
+// stays full; the tooltip names the failure meanwhile. Once there is room and a line has been
+// written, the tooltip is clear, and a new failure shows one box again.
+void TrayTest::anOutageIsOneBoxAndStaysInTheToolTip()
+{
+    SmallDisk disk;
+    QVERIFY2(disk.mounted(), "a 64 KiB tmpfs could not be mounted (the tests run as root)");
+    QTemporaryDir watched;
+    setErrorPresenter(showErrorBox);
+    const auto restore = qScopeGuard(
+        [this] { setErrorPresenter([this](const QString& text) { errors().append(text); }); });
+    TForm1& form = *this->form();
+    const QSystemTrayIcon* icon = qtIcon(*form.RxTray);
+    const QString outage = QStringLiteral(
+        "Quillstead: the event log cannot be written: Disk full.\n8 of 10 events armed");
+    const auto errorBoxes = [] {
+        QList<QMessageBox*> boxes = shownMessageBoxes();
+        boxes.removeIf([](const QMessageBox* box) { return box->objectName() != "ErrorBox"; });
+        return boxes;
+    };
+
+    QVERIFY(disk.fill());
+    form.setLogName(disk.path("events.log"));
+    // Events of period 0 ride on ticks that other timers ask for.
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, &form.timerList(), &TimerList::tick);
+    ticks.start(100);
+    armAbsenceCheck(0, watched.filePath("missing.txt"));
+    QTRY_COMPARE_WITH_TIMEOUT(errorBoxes().size(), 1, 20000);
+    QCOMPARE(errorBoxes().first()->text(), QStringLiteral("Disk full."));
+    waitForListings(3);
+    QCOMPARE(errorBoxes().size(), 1);
+
+    // The other events begin to fail after the OK.
+    errorBoxes().first()->button(QMessageBox::Ok)->click();
+    QTRY_COMPARE(errorBoxes().size(), 0);
+    for (int slot = 1; slot < 8; ++slot)
+        armAbsenceCheck(slot, watched.filePath("missing.txt"));
+    waitForListings(3);
+    QCOMPARE(errorBoxes().size(), 0);
+    QCOMPARE(icon->toolTip(), outage);
+
+    QVERIFY(disk.free());
+    QTRY_COMPARE_WITH_TIMEOUT(icon->toolTip(), QStringLiteral("Quillstead: 8 of 10 events armed"),
+                              20000);
+    QVERIFY(QFileInfo(disk.path("events.log")).size() > 0);
+
+    QVERIFY(disk.fill());
+    QTRY_COMPARE_WITH_TIMEOUT(errorBoxes().size(), 1, 20000);
+    QCOMPARE(icon->toolTip(), outage);
+    waitForListings(3);
+    QCOMPARE(errorBoxes().size(), 1);
+    for (int slot = 0; slot < 8; ++slot)
+        form.setChecked(slot, false);
+    errorBoxes().first()->button(QMessageBox::Ok)->click();
+}
+
+void TrayTest::toolTipIsTranslated_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("de") << "de";
+    QTest::newRow("ru") << "ru";
+}
+
+// Every part of the tooltip of a failing log reads in the language, but the tool's name.
+void TrayTest::toolTipIsTranslated()
+{
+    QFETCH(QString, language);
+    QTemporaryDir folder;
+    form()->setLogName(folder.filePath("gone/events.log"));
+    fillRecord(form()->eventTable().record(0),
+               EventLines{.fileName = folder.filePath("missing.txt"), .checkMode = "1"});
+    const auto toolTip = [this] {
+        try {
+            finish(form()->monitor().checker().FileCheck(1));
+        } catch (const Error&) {
+        }
+        return qtIcon(*form()->RxTray)->toolTip();
+    };
+    const QString english = toolTip();
+
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(":/translations/quillstead_%1.qm").arg(language)));
+    QCoreApplication::installTranslator(&translator);
+    const QString translated = toolTip();
+    QCoreApplication::removeTranslator(&translator);
+    QStringList parts = english.split(QRegularExpression(QStringLiteral(": |\n")));
+    QCOMPARE(parts.takeFirst(), QStringLiteral("Quillstead"));
+    QCOMPARE(parts.size(), 3);
+    for (const QString& part : parts)
+        QVERIFY2(!translated.contains(part), qPrintable(translated));
 }
 
 QTEST_MAIN(TrayTest)
