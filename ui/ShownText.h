@@ -8,8 +8,8 @@ class QLineEdit;
 
 // A value of the settings file is as long as the file makes it, millions of characters after a
 // hand edit. A one-line widget lays out every character it is given (tens of bytes each) and
-// could show only the first few hundred anyway, so widgets are given the value's beginning:
-// as many characters as a QLineEdit holds.
+// could show only a few dozen of them anyway, so widgets are given the value's beginning: as
+// many characters as a QLineEdit holds.
 constexpr qsizetype ShownLength = 32767;
 
 // The text itself when it is at most ShownLength characters long, else its beginning of that

@@ -141,7 +141,7 @@ void LongValuesTest::hugeNameAtStartAndSave()
     // The beginning is shown, the pair after it left out whole.
     QCOMPARE(control<QLineEdit>(QStringLiteral("edEventName"))->text(), QString(32766, u'a'));
 
-    // So is the notification's line.
+    // The notification's line shows the beginning too: its window measures every line.
     TfrmMsg frmMsg;
     form()->setNotificationWindow(&frmMsg);
     QVERIFY(resetPeak());
