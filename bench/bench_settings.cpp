@@ -2,8 +2,8 @@
 
 // The settings file: the start-up reading (both passes of LoadIni) and one Save (WriteIni), beside
 // the floor of one atomic replacement of a file of the same size (read it, write the bytes to a
-// file beside it, fdatasync, rename). Two files: the one the tool writes with ten defined
-// events, and the same inside 10 MB of another program's sections.
+// file beside it, fdatasync, rename). Three files: the one the tool writes with ten defined
+// events, the same inside 10 MB of another program's sections, and the same with a 30 MB name.
 // Usage: bench_settings [--dir DIR] [--runs N]
 
 #include "FakeView.h"
@@ -53,6 +53,14 @@ QByteArray tenMegabytes()
             text += "key" + QByteArray::number(key) + "=" + value + "\n";
     }
     return text + tenEvents();
+}
+
+// The ten events with slot 0's name made 30 MB long, as a hand edit would leave it.
+QByteArray thirtyMegabyteName()
+{
+    QByteArray text = tenEvents();
+    const QByteArray name = "Item0=Incoming orders 0";
+    return text.replace(text.indexOf(name) + 6, name.size() - 6, QByteArray(30'000'000, 'N'));
 }
 
 void put(const QString& path, const QByteArray& bytes)
@@ -116,5 +124,6 @@ int main(int argc, char* argv[])
                 "one replacement", "ratio");
     measure("ten events", tenEvents(), runs);
     measure("ten events in 10 MB", tenMegabytes(), runs);
+    measure("a 30 MB name", thirtyMegabyteName(), runs);
     return 0;
 }

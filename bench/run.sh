@@ -9,8 +9,9 @@
 #   (bench_command); then, on Xvfb with a tray host, the tool beside a minimal Qt program: time to
 #   the shown window, idle memory, CPU and wake-ups by thread (bench_desktop.sh); the log viewer
 #   (bench_viewer.sh); the settings file: its start-up reading and one Save beside one atomic
-#   replacement (bench_settings), the opens before the window shows and the start with a 10 MB
-#   file; how the tool answers the window manager and steps its tray icon under loads
+#   replacement (bench_settings), the opens before the window shows, the start with a 10 MB
+#   file, and the peak memory, the drawn window and the first check with a 10 MB and a 30 MB
+#   event name; how the tool answers the window manager and steps its tray icon under loads
 #   (bench_responsive.sh); a Save clicked during a 10-second listing (bench_save.sh); Exit
 #   from every path while a share hangs, then 20 times each while a worker thread is inside a
 #   read or a write of a share, with and without a descriptor on the share below the tool's
@@ -56,7 +57,7 @@ echo
 bench/bench_viewer.sh build-bench
 echo
 build-bench/bench/bench_settings
-bench/bench_settings.sh build-bench
+bench/bench_settings.sh build-bench "${tools[@]}"
 echo
 bench/bench_responsive.sh build-bench ${responsive[@]+"${responsive[@]}"} "${tools[@]}"
 echo

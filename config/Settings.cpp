@@ -15,8 +15,8 @@
 
 namespace {
 
-// What an absent Item key reads as, compared as bytes before any decoding: an empty value stays
-// a line of its own.
+// An Item whose value is what an absent one reads as counts as absent; compared as bytes before
+// any decoding, so an empty value stays a line of its own.
 const QByteArray MissingItem("\xFF\xFF");
 
 QByteArray commonSection()
@@ -36,7 +36,7 @@ QByteArray itemKey(int line)
 
 QString readText(const ProfileFile& ini, const QByteArray& section, const QByteArray& key)
 {
-    return fromRaw(ini.readString(section, key, {}));
+    return fromRaw(ini.readView(section, key).value_or(QByteArrayView()));
 }
 
 void writeText(ProfileFile& ini, const QByteArray& section, const QByteArray& key,
@@ -64,9 +64,9 @@ void readRecord(const ProfileFile& ini, const QByteArray& section, EventRecord& 
     const int count = countFromText(readText(ini, section, "Count"));
     const int bound = count > 0 ? itemBound(ini, section, count) : 0;
     for (int line = 0; line < bound; ++line) {
-        const QByteArray value = ini.readString(section, itemKey(line), MissingItem);
-        if (value != MissingItem)
-            record.append(fromRaw(value));
+        const std::optional<QByteArrayView> value = ini.readView(section, itemKey(line));
+        if (value && *value != MissingItem)
+            record.append(fromRaw(*value));
     }
 }
 

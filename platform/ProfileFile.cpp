@@ -21,7 +21,7 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-QByteArray trimBlanks(const QByteArray& text)
+QByteArrayView trimBlanks(QByteArrayView text)
 {
     qsizetype first = 0;
     qsizetype last = text.size();
@@ -29,38 +29,39 @@ QByteArray trimBlanks(const QByteArray& text)
         ++first;
     while (last > first && isBlank(text[last - 1]))
         --last;
-    return text.mid(first, last - first);
+    return text.sliced(first, last - first);
 }
 
-bool isComment(const QByteArray& trimmed)
+bool isComment(QByteArrayView trimmed)
 {
     return trimmed.startsWith(';') || trimmed.startsWith('#');
 }
 
-std::optional<QByteArray> headerName(const QByteArray& text)
+std::optional<QByteArray> headerName(QByteArrayView text)
 {
-    const QByteArray trimmed = trimBlanks(text);
+    const QByteArrayView trimmed = trimBlanks(text);
     if (!trimmed.startsWith('['))
         return std::nullopt;
     const qsizetype close = trimmed.indexOf(']');
-    return trimBlanks(trimmed.mid(1, close < 0 ? -1 : close - 1));
+    return trimBlanks(trimmed.sliced(1, close < 0 ? trimmed.size() - 1 : close - 1)).toByteArray();
 }
 
-std::optional<QByteArray> keyName(const QByteArray& text)
+std::optional<QByteArray> keyName(QByteArrayView text)
 {
-    const QByteArray trimmed = trimBlanks(text);
+    const QByteArrayView trimmed = trimBlanks(text);
     const qsizetype equals = trimmed.indexOf('=');
     if (equals < 0 || isComment(trimmed) || trimmed.startsWith('['))
         return std::nullopt;
-    return trimBlanks(trimmed.left(equals));
+    return trimBlanks(trimmed.first(equals)).toByteArray();
 }
 
-QByteArray valueOf(const QByteArray& text)
+// A view of the line's own bytes: a value may be millions of bytes long.
+QByteArrayView valueOf(QByteArrayView text)
 {
-    QByteArray value = trimBlanks(text.mid(text.indexOf('=') + 1));
+    QByteArrayView value = trimBlanks(text.sliced(text.indexOf('=') + 1));
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
         value.back() == value.front())
-        value = value.mid(1, value.size() - 2);
+        value = value.sliced(1, value.size() - 2);
     return value;
 }
 
@@ -101,8 +102,7 @@ QString ProfileFile::pathFor(const QString& applicationTitle)
 ProfileFile::ProfileFile(QString path)
     : m_path(std::move(path))
 {
-    QByteArray bytes;
-    switch (readRegularFile(m_path, bytes)) {
+    switch (readRegularFile(m_path, m_bytes)) {
     case FileRead::Read:
     case FileRead::Absent:
         break;
@@ -116,21 +116,24 @@ ProfileFile::ProfileFile(QString path)
         break;
     }
     qsizetype start = 0;
-    if (bytes.startsWith(ByteOrderMark)) {
+    if (m_bytes.startsWith(ByteOrderMark)) {
         m_byteOrderMark = true;
         start = ByteOrderMark.size();
     }
     bool endFound = false;
     m_sections.append(Section());
-    for (qsizetype i = start; i < bytes.size(); ++i) {
+    const char* const data = m_bytes.constData();
+    const qsizetype size = m_bytes.size();
+    for (qsizetype i = start; i < size; ++i) {
         qsizetype stop = i;
-        while (stop < bytes.size() && bytes[stop] != '\n' && bytes[stop] != '\r')
+        while (stop < size && data[stop] != '\n' && data[stop] != '\r')
             ++stop;
         const qsizetype endLength =
-            stop == bytes.size()                                                        ? 0
-            : bytes[stop] == '\r' && stop + 1 < bytes.size() && bytes[stop + 1] == '\n' ? 2
-                                                                                        : 1;
-        Line line{bytes.mid(i, stop - i), bytes.mid(stop, endLength)};
+            stop == size                                                      ? 0
+            : data[stop] == '\r' && stop + 1 < size && data[stop + 1] == '\n' ? 2
+                                                                              : 1;
+        Line line{QByteArray::fromRawData(data + i, stop - i),
+                  QByteArray::fromRawData(data + stop, endLength)};
         if (!endFound && endLength > 0) {
             m_lineEnd = line.end;
             endFound = true;
@@ -178,7 +181,7 @@ ProfileFile::Section* ProfileFile::find(const QByteArray& section)
 qsizetype ProfileFile::Section::lastLine() const
 {
     for (qsizetype i = lines.size() - 1; i > 0; --i) {
-        const QByteArray trimmed = trimBlanks(lines[i].text);
+        const QByteArrayView trimmed = trimBlanks(lines[i].text);
         if (!trimmed.isEmpty() && !isComment(trimmed))
             return i;
     }
@@ -188,9 +191,18 @@ qsizetype ProfileFile::Section::lastLine() const
 QByteArray ProfileFile::readString(const QByteArray& section, const QByteArray& key,
                                    const QByteArray& defaultValue) const
 {
+    const std::optional<QByteArrayView> value = readView(section, key);
+    return value ? value->toByteArray() : defaultValue;
+}
+
+std::optional<QByteArrayView> ProfileFile::readView(const QByteArray& section,
+                                                    const QByteArray& key) const
+{
     const Section* found = find(section);
     const qsizetype line = found ? found->keyLine(key.toLower()) : -1;
-    return line < 0 ? defaultValue : valueOf(found->lines[line].text);
+    if (line < 0)
+        return std::nullopt;
+    return valueOf(found->lines[line].text);
 }
 
 QList<QByteArray> ProfileFile::keys(const QByteArray& section) const
@@ -260,12 +272,21 @@ void ProfileFile::eraseSection(const QByteArray& section)
 
 QByteArray ProfileFile::text() const
 {
+    // Put together in place: a value may be millions of bytes long.
+    qsizetype size = m_byteOrderMark ? ByteOrderMark.size() : 0;
+    for (const Section& section : m_sections) {
+        for (const Line& line : section.lines)
+            size += line.text.size() + line.end.size();
+    }
     QByteArray bytes;
+    bytes.reserve(size);
     if (m_byteOrderMark)
         bytes += ByteOrderMark;
     for (const Section& section : m_sections) {
-        for (const Line& line : section.lines)
-            bytes += line.text + line.end;
+        for (const Line& line : section.lines) {
+            bytes += line.text;
+            bytes += line.end;
+        }
     }
     return bytes;
 }

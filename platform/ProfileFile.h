@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // An INI profile file with the rules of the classic profile functions: section and key names
 // match without regard to case (ASCII), values come back trimmed of blanks and of one pair of
 // enclosing quotes, and values are written exactly as passed.
@@ -41,6 +43,9 @@ public:
     // The value of key in section, or defaultValue when the section or key is absent.
     QByteArray readString(const QByteArray& section, const QByteArray& key,
                           const QByteArray& defaultValue) const;
+    // The same value without a copy, nullopt when the section or key is absent. It is part of
+    // this object and goes with it or with the next edit.
+    std::optional<QByteArrayView> readView(const QByteArray& section, const QByteArray& key) const;
 
     // The names of the section's keys, in the order of the file; empty when it is absent.
     QList<QByteArray> keys(const QByteArray& section) const;
@@ -59,6 +64,8 @@ public:
     void commit();
 
 private:
+    // The lines as read are parts of m_bytes, not copies of them: a value may be millions of
+    // bytes long. A line written anew holds its own.
     struct Line
     {
         QByteArray text; // without its line end
@@ -87,6 +94,7 @@ private:
     QByteArray text() const;
 
     QString m_path;
+    QByteArray m_bytes; // the file as read, never changed: the lines read are parts of it
     bool m_readable = true;
     bool m_edited = false;
     bool m_byteOrderMark = false;

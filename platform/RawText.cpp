@@ -45,23 +45,25 @@ int validSequence(const unsigned char* bytes, qsizetype size, char32_t& codePoin
     return length;
 }
 
-void appendUtf8(QByteArray& out, char32_t c)
+// Writes c as UTF-8 at out; gives the end of what it wrote.
+char* putUtf8(char* out, char32_t c)
 {
     if (c < 0x80) {
-        out += char(c);
+        *out++ = char(c);
     } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
+        *out++ = char(0xC0 | (c >> 6));
+        *out++ = char(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
+        *out++ = char(0xE0 | (c >> 12));
+        *out++ = char(0x80 | ((c >> 6) & 0x3F));
+        *out++ = char(0x80 | (c & 0x3F));
     } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
+        *out++ = char(0xF0 | (c >> 18));
+        *out++ = char(0x80 | ((c >> 12) & 0x3F));
+        *out++ = char(0x80 | ((c >> 6) & 0x3F));
+        *out++ = char(0x80 | (c & 0x3F));
     }
+    return out;
 }
 
 } // namespace
@@ -79,38 +81,53 @@ QString fromRaw(QByteArrayView bytes)
 {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype size = bytes.size();
-    QString text;
-    text.reserve(size);
+    // No byte gives more than one code unit. Written in place: a value may be millions of
+    // characters long.
+    QString text(size, Qt::Uninitialized);
+    QChar* out = text.data();
     for (qsizetype at = 0; at < size;) {
+        if (data[at] < 0x80) {
+            *out++ = QChar(data[at++]);
+            continue;
+        }
         const RawCharacter c = rawCharacterAt(data + at, size - at);
         if (c.code < 0x10000) {
-            text += QChar(char16_t(c.code));
+            *out++ = QChar(char16_t(c.code));
         } else {
-            text += QChar(QChar::highSurrogate(c.code));
-            text += QChar(QChar::lowSurrogate(c.code));
+            *out++ = QChar(QChar::highSurrogate(c.code));
+            *out++ = QChar(QChar::lowSurrogate(c.code));
         }
         at += c.length;
     }
+    text.truncate(out - text.constData());
     return text;
 }
 
 QByteArray toRaw(QStringView text)
 {
-    QByteArray out;
-    out.reserve(text.size());
+    // Sized at once and written in place, as fromRaw does. A pair or an escaped byte takes fewer
+    // bytes than its units count for here.
+    qsizetype bound = 0;
+    for (const QChar unit : text)
+        bound += unit.unicode() < 0x80 ? 1 : unit.unicode() < 0x800 ? 2 : 3;
+    QByteArray out(bound, Qt::Uninitialized);
+    char* end = out.data();
     for (qsizetype at = 0; at < text.size(); ++at) {
         const char16_t unit = text[at].unicode();
-        if (QChar::isHighSurrogate(unit) && at + 1 < text.size() &&
-            QChar::isLowSurrogate(text[at + 1].unicode())) {
-            appendUtf8(out, QChar::surrogateToUcs4(unit, text[at + 1].unicode()));
+        if (unit < 0x80) {
+            *end++ = char(unit);
+        } else if (QChar::isHighSurrogate(unit) && at + 1 < text.size() &&
+                   QChar::isLowSurrogate(text[at + 1].unicode())) {
+            end = putUtf8(end, QChar::surrogateToUcs4(unit, text[at + 1].unicode()));
             ++at;
         } else if (unit >= EscapeBase + 0x80 && unit <= EscapeBase + 0xFF) {
-            out += char(unit - EscapeBase);
+            *end++ = char(unit - EscapeBase);
         } else if (QChar::isSurrogate(unit)) {
-            appendUtf8(out, 0xFFFD);
+            end = putUtf8(end, 0xFFFD);
         } else {
-            appendUtf8(out, unit);
+            end = putUtf8(end, unit);
         }
     }
+    out.truncate(end - out.constData());
     return out;
 }

@@ -14,8 +14,8 @@ testing=(xvfb xauth xdotool x11-utils imagemagick trayer fonts-dejavu-core fuse3
          pulseaudio pulseaudio-utils sox desktop-file-utils clang libclang-rt-14-dev
          procps dpkg-dev file debootstrap openbox tint2 xfwm4 weston xwayland qt6-wayland
          lintian appstream devscripts dbus-daemon dbus-bin python3-gi inotify-tools
-         at-spi2-core python3-pyatspi gir1.2-atspi-2.0 libxtst-dev strace lxqt-panel xfce4-panel
-         qt6-gtk-platformtheme qt6ct)
+         at-spi2-core python3-pyatspi gir1.2-atspi-2.0 libxtst-dev libxdamage-dev strace lxqt-panel
+         xfce4-panel qt6-gtk-platformtheme qt6ct)
 
 packages=("${build[@]}" "${runtime[@]}")
 [ "${1:-}" = "--no-tests" ] || packages+=("${testing[@]}")

@@ -3,6 +3,7 @@
 #include "ui/CheckEdgeDelegate.h"
 
 #include "ui/Contrast.h"
+#include "ui/ShownText.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -27,4 +28,12 @@ void CheckEdgeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(box.adjusted(0, 0, -1, -1));
     painter->restore();
+}
+
+void CheckEdgeDelegate::initStyleOption(QStyleOptionViewItem* option,
+                                        const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    // The style lays out the whole text to elide it.
+    option->text = shownPart(option->text);
 }

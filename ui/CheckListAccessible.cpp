@@ -3,6 +3,7 @@
 #include "ui/CheckListAccessible.h"
 
 #include "ui/CheckListBox.h"
+#include "ui/ShownText.h"
 
 #include <QAccessibleWidget>
 #include <QKeySequence>
@@ -144,7 +145,7 @@ QString LineAccessible::text(QAccessible::Text t) const
     if (t != QAccessible::Name || !isValid())
         return {};
     const QString name = line()->data(Qt::AccessibleTextRole).toString();
-    return name.isEmpty() ? line()->text() : name;
+    return name.isEmpty() ? shownPart(line()->text()) : name;
 }
 
 QRect LineAccessible::rect() const

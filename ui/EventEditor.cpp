@@ -137,22 +137,22 @@ void EventEditor::setField(int field, const QString& text)
 {
     switch (field) {
     case Field::Name:
-        edEventName->setText(text);
+        m_lines[Field::Name].show(edEventName, text);
         break;
     case Field::AutoStart:
         cbAutoStart->setChecked(text == QLatin1String("1"));
         break;
     case Field::FileName:
-        edFileName->setText(text);
+        m_lines[Field::FileName].show(edFileName, text);
         break;
     case Field::CheckMode:
         rbFileExists->setItemIndex(text == QLatin1String("0") ? 0 : 1);
         break;
     case Field::Action:
-        edAction->setText(text);
+        m_lines[Field::Action].show(edAction, text);
         break;
     case Field::Period:
-        edPeriod->setText(text);
+        m_lines[Field::Period].show(edPeriod, text);
         break;
     case Field::MessageBox:
         cbMessageBox->setChecked(text == QLatin1String("1"));
@@ -161,10 +161,10 @@ void EventEditor::setField(int field, const QString& text)
         cbCycled->setChecked(text != QLatin1String("0"));
         break;
     case Field::PlayName:
-        edPlayName->setText(text);
+        m_lines[Field::PlayName].show(edPlayName, text);
         break;
     case Field::LastCheck:
-        lbLastCheck->setText(text);
+        lbLastCheck->setText(shownPart(text));
         break;
     }
 }
@@ -173,23 +173,23 @@ QString EventEditor::fieldText(int field) const
 {
     switch (field) {
     case Field::Name:
-        return edEventName->text();
+        return m_lines[Field::Name].value(edEventName);
     case Field::AutoStart:
         return flag(cbAutoStart->isChecked());
     case Field::FileName:
-        return edFileName->text();
+        return m_lines[Field::FileName].value(edFileName);
     case Field::CheckMode:
         return QString::number(rbFileExists->itemIndex());
     case Field::Action:
-        return edAction->text();
+        return m_lines[Field::Action].value(edAction);
     case Field::Period:
-        return edPeriod->text();
+        return m_lines[Field::Period].value(edPeriod);
     case Field::MessageBox:
         return flag(cbMessageBox->isChecked());
     case Field::Cycled:
         return flag(cbCycled->isChecked());
     case Field::PlayName:
-        return edPlayName->text();
+        return m_lines[Field::PlayName].value(edPlayName);
     }
     return QString();
 }
@@ -207,6 +207,8 @@ void EventEditor::FillPanel1(const EventRecord& record)
 
 void EventEditor::Panel1Clear()
 {
+    for (ShownValue& line : m_lines)
+        line.clear();
     edEventName->clear();
     cbAutoStart->setChecked(false);
     edFileName->clear();

@@ -2,12 +2,15 @@
 
 #pragma once
 
+#include "model/EventRecord.h"
 #include "platform/Task.h"
+#include "ui/ShownText.h"
 
 #include <QFrame>
 
+#include <array>
+
 class EditButton;
-class EventRecord;
 class FileDialog;
 class FlatButton;
 class HoverLabel;
@@ -30,7 +33,8 @@ public:
 
     // Fills the fields from the record's lines in their order, then unmarks Save. Raises the index
     // error at the first missing line, leaving the fields before it filled. A record without
-    // lines empties the fields.
+    // lines empties the fields. A text field shows only the beginning of a long line,
+    // and gives the whole line back unless that beginning is changed (ShownValue).
     void FillPanel1(const EventRecord& record);
     void Panel1Clear();
     // The fields as a record of every line; a saved event has not been checked yet, so its
@@ -73,6 +77,8 @@ private:
 
     Worker& m_worker;
     int m_fileNameDrops = 0;
+    // The lines of the text fields, which show the beginning of a long line only.
+    std::array<ShownValue, Field::Count> m_lines;
 
     QLineEdit* edEventName = nullptr;
     QCheckBox* cbAutoStart = nullptr;

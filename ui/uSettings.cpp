@@ -334,12 +334,12 @@ void TForm1::attachStateChange()
 
 QString TForm1::logName() const
 {
-    return edLogName->text();
+    return m_logName.value(edLogName);
 }
 
 void TForm1::setLogName(const QString& name)
 {
-    edLogName->setText(name);
+    m_logName.show(edLogName, name);
 }
 
 bool TForm1::autoTray() const
@@ -388,7 +388,7 @@ void TForm1::messageBeep()
 void TForm1::MessageShow(int slot)
 {
     const QString line = timeText(QTime::currentTime()) + QStringLiteral("   ") +
-                         m_table.record(slot).line(Field::Name);
+                         shownPart(m_table.record(slot).line(Field::Name));
     if (frmMsg->lxMsg->count() > 0)
         frmMsg->lxMsg->insertItem(0, line);
     else
@@ -508,7 +508,7 @@ Task<> TForm1::Viewlog1Click()
     if (std::exchange(m_viewerOpening, true))
         co_return;
     const auto opened = qScopeGuard([this] { m_viewerOpening = false; });
-    const QString fileName = edLogName->text();
+    const QString fileName = logName();
     auto checking = m_worker.run([fileName] {
         const QFileInfo file(fileName);
         return file.exists() && !file.isDir();

@@ -9,6 +9,7 @@
 #include "platform/MediaPlayer.h"
 #include "platform/TimerList.h"
 #include "platform/Worker.h"
+#include "ui/ShownText.h"
 
 #include <QMainWindow>
 
@@ -118,6 +119,8 @@ private:
     QMenu* pm1 = nullptr;
     FlatMenuStyle* m_menuStyle = nullptr;
     bool m_selectingLine = false;
+    // edLogName shows the beginning of a long log file name only.
+    ShownValue m_logName;
 
     EventTable m_table;
     TimerList m_timerList;
