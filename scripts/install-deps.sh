@@ -4,8 +4,8 @@
 # Installs the Debian packages needed to build, run and test Quillstead; with --no-tests, only
 # those that build and run it: the compilers (build-essential, which Debian's packages take as
 # given) and debian/control's Build-Depends, Depends and Recommends, read from there so that the
-# package and this script name the same ones. Says nothing when nothing is
-# missing. --check installs nothing and only tells by its status whether anything is missing.
+# package and this script name the same ones. Says nothing when nothing is missing. --check
+# installs nothing and only tells by its status whether anything is missing.
 # Usage: scripts/install-deps.sh [--no-tests | --check]
 set -euo pipefail
 cd "$(dirname "$0")/.."

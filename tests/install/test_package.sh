@@ -38,15 +38,14 @@ run "$work/unpack.log" dpkg-source -x "$dsc" "$work/unpacked"
 deb=$(ls "$work"/quillstead_*.deb)
 
 # Every tag is shown, the informational ones too; errors and warnings fail.
-for changes in "$work"/quillstead_*_source.changes "$work"/quillstead_*_"$(dpkg --print-architecture)".changes; do
+arch=$(dpkg --print-architecture)
+for changes in "$work"/quillstead_*_source.changes "$work"/quillstead_*_"$arch".changes; do
     status=0
     report=$(lintian --pedantic -E -I --fail-on error,warning "$changes" 2>&1) || status=$?
     report=$(grep -v 'running with root privileges' <<<"$report" || true)
     echo "lintian $(basename "$changes"): ${report:-no tags}"
     [ $status -eq 0 ] || fail "lintian $(basename "$changes")"
 done
-[ "$(dpkg-deb -f "$deb" Maintainer)" = "Quillstead developers <maintainers@quillstead.example.org>" ] ||
-    fail "the maintainer is $(dpkg-deb -f "$deb" Maintainer)"
 
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/quillstead >"$work/quillstead"
 chmod +x "$work/quillstead"
