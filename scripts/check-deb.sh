@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# Builds the Debian package, checks it with lintian (any error or warning fails), and proves
-# that it installs and runs on a clean Debian 12: a minimal
+# Builds the source package and, from it alone, the binary package with dpkg-buildpackage, checks
+# both with lintian (any error or warning fails: tests/install/test_package.sh, which the test
+# suite runs too), and proves that the package installs and runs on a clean Debian 12: a minimal
 # system made with debootstrap in a temporary folder, the package installed there with apt-get
 # (without Recommends, so its Depends alone must be enough), then the tool started as an ordinary
 # user on an X server of its own, with a settings file whose events fire at once. It must show
@@ -28,18 +29,6 @@ if [ -z "$mirror" ]; then
         grep -oE 'https?://[^ ]+/debian/?( |$)' | sed -n 1p | tr -d ' ') || true
 fi
 mirror=${mirror:-http://deb.debian.org/debian}
-
-echo "== building the package"
-cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLSTEAD_TESTS=OFF >/dev/null
-cmake --build build-deb -j "$(nproc)" >/dev/null
-rm -f build-deb/quillstead_*.deb
-(cd build-deb && cpack -G DEB >/dev/null)
-deb=$(ls build-deb/quillstead_*.deb)
-dpkg-deb -f "$deb" Package Version Depends Recommends
-
-echo "== lintian"
-report=$(lintian --fail-on error,warning "$deb" 2>&1) ||
-    { grep -v 'running with root privileges' <<<"$report" >&2; echo "FAIL: lintian" >&2; exit 1; }
 
 work=$(mktemp -d)
 root=$work/root
@@ -67,10 +56,10 @@ fail() {
 }
 in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin "$@"; }
 
-# The About box reads the version record from the executable: stripping must have kept it.
-dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/quillstead >"$work/quillstead"
-readelf -n "$work/quillstead" | grep '\.note\.quillstead\.version' >/dev/null ||
-    fail "the packaged executable has lost its version record"
+echo "== building the source and binary packages, lintian"
+bash tests/install/test_package.sh . "$work/packages" || fail "the package"
+deb=$(ls "$work"/packages/quillstead_*.deb)
+dpkg-deb -f "$deb" Package Version Depends Recommends
 
 echo "== a minimal Debian 12 from $mirror"
 debootstrap --variant=minbase bookworm "$root" "$mirror" >"$work/debootstrap.log" 2>&1 ||

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# The main window carries the application's icon, pixel for pixel the picture that the build
-# paints for the desktop theme (and the tray shows): 32 x 32, with a 64 x 64 rendering beside it.
+# The main window carries the application's icon, pixel for pixel the picture kept for the
+# desktop theme (and the tray shows): 32 x 32, with a 64 x 64 rendering beside it.
 source "$(dirname "$0")/lib.sh"
 
-theme_icon=$(dirname "$QUILLSTEAD")/app/icons/32x32/apps/quillstead.png
+theme_icon=$(dirname "$0")/../../app/icons/32x32/apps/quillstead.png
 [ -f "$theme_icon" ] || fail "no theme icon at $theme_icon"
 
 start_xvfb

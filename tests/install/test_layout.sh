@@ -3,8 +3,9 @@
 
 # What `cmake --install` puts under a prefix: the executable, a menu entry the desktop accepts,
 # the icon at every size of the theme, each a PNG of that size, and as a scalable picture; the
-# manual page, the changelog and the copyright, the AppStream metadata; nothing else. The
-# versions they name are the executable's.
+# manual page and the AppStream metadata; nothing else. The versions they name are the
+# executable's. Compressing the manual page, and the changelog and the copyright, are the
+# package's part (test_package.sh).
 # Usage: test_layout.sh BUILD_DIR
 set -euo pipefail
 build=${1:?usage: $0 BUILD_DIR}
@@ -19,10 +20,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 sizes="16 22 24 32 48 64 128 256"
 expected="bin/quillstead
 share/applications/quillstead.desktop
-share/doc/quillstead/changelog.gz
-share/doc/quillstead/copyright
 share/icons/hicolor/scalable/apps/quillstead.svg
-share/man/man1/quillstead.1.gz
+share/man/man1/quillstead.1
 share/metainfo/org.example.quillstead.metainfo.xml"
 for size in $sizes; do
     expected+=$'\n'"share/icons/hicolor/${size}x${size}/apps/quillstead.png"
@@ -50,15 +49,7 @@ grep -q '<svg .*viewBox="0 0 32 32"' <(tr '\n' ' ' <"$svg") || fail "$svg is not
 
 version=$("$prefix/bin/quillstead" --version | sed -n 's/^Quillstead //p')
 [ -n "$version" ] || fail "--version printed no version"
-# Compressed at most and without the name and time gzip would otherwise keep (flags and time
-# are bytes 4 to 8).
-for gz in share/man/man1/quillstead.1.gz share/doc/quillstead/changelog.gz; do
-    [ "$(od -An -tx1 -j3 -N5 "$prefix/$gz" | tr -d ' \n')" = 0000000000 ] ||
-        fail "$gz keeps a name or a time stamp"
-done
-zcat "$prefix/share/doc/quillstead/changelog.gz" | head -n 1 | grep -qF "quillstead ($version)" ||
-    fail "the changelog's latest entry is not $version"
-man=$(MANWIDTH=80 man -l "$prefix/share/man/man1/quillstead.1.gz" 2>&1)
+man=$(MANWIDTH=80 man -l "$prefix/share/man/man1/quillstead.1" 2>&1)
 grep -qF "Quillstead $version" <<<"$man" || fail "the manual page is not of $version"
 for topic in --help --version Quillstead.ini XDG_RUNTIME_DIR "notification area"; do
     grep -qF -- "$topic" <<<"$man" || fail "the manual page does not speak of $topic"
@@ -66,6 +57,4 @@ done
 metainfo=$prefix/share/metainfo/org.example.quillstead.metainfo.xml
 appstreamcli validate --no-net "$metainfo" >&2 || fail "the AppStream metadata is not valid"
 grep -qF "<release version=\"$version\"" "$metainfo" || fail "the AppStream release is not $version"
-grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
-    "$prefix/share/doc/quillstead/copyright" || fail "the copyright file is not machine-readable"
 echo PASS

@@ -1,27 +1,61 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# The Debian package made from this build is one Debian could ship: lintian finds no error and
-# no warning, and the executable carries the hardening Debian builds with.
-# Usage: test_package.sh BUILD_DIR
+# The Debian packages made from this tree are ones Debian could take: the source package, and
+# the binary package that dpkg-buildpackage builds from it alone, give lintian (pedantic, with
+# its experimental tags) no error and no warning; the package's version is the executable's,
+# the executable keeps its version record and carries the hardening Debian builds with.
+# Offline. The package's build leaves the tests out: the suite that runs this one runs them.
+# Usage: test_package.sh SOURCE_DIR [OUTPUT_DIR]   (OUTPUT_DIR gets the packages)
 set -euo pipefail
-build=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
+source=$(cd "${1:?usage: $0 SOURCE_DIR [OUTPUT_DIR]}" && pwd)
+output=${2:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
+# run LOG COMMAND...: runs the command, its output kept in LOG and shown only when it fails.
+run() {
+    local log=$1
+    shift
+    "$@" >"$log" 2>&1 || { tail -n 40 "$log" >&2; fail "$*"; }
+}
 
-(cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1) ||
-    { cat "$work/cpack.log" >&2; fail "cpack"; }
+# A clean tree: the files git has or would take, as they are now, without build folders.
+mkdir "$work/tree"
+git -C "$source" ls-files -z --cached --others --exclude-standard |
+    while IFS= read -r -d '' file; do [ -e "$source/$file" ] && printf '%s\0' "$file"; done |
+    tar -C "$source" --null -T - -cf - | tar -C "$work/tree" -xf -
+
+(cd "$work/tree" && run "$work/source.log" dpkg-buildpackage -S -us -uc)
+dsc=$(ls "$work"/quillstead_*.dsc)
+run "$work/unpack.log" dpkg-source -x "$dsc" "$work/unpacked"
+(cd "$work/unpacked" &&
+    run "$work/binary.log" env DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" \
+        dpkg-buildpackage -us -uc -b)
 deb=$(ls "$work"/quillstead_*.deb)
-report=$(lintian --fail-on error,warning "$deb" 2>&1) ||
-    fail "lintian: $(grep -v 'running with root privileges' <<<"$report")"
-[ "$(dpkg-deb -f "$deb" Maintainer)" = "Quillstead developers <maintainers@quillstead.example.org>" ] ||
-    fail "the maintainer is $(dpkg-deb -f "$deb" Maintainer)"
+
+# Every tag is shown, the informational ones too; errors and warnings fail.
+arch=$(dpkg --print-architecture)
+for changes in "$work"/quillstead_*_source.changes "$work"/quillstead_*_"$arch".changes; do
+    status=0
+    report=$(lintian --pedantic -E -I --fail-on error,warning "$changes" 2>&1) || status=$?
+    report=$(grep -v 'running with root privileges' <<<"$report" || true)
+    echo "lintian $(basename "$changes"): ${report:-no tags}"
+    [ $status -eq 0 ] || fail "lintian $(basename "$changes")"
+done
 
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/quillstead >"$work/quillstead"
+chmod +x "$work/quillstead"
+# debian/changelog names the package's version, the build the executable's.
+version=$("$work/quillstead" --version | sed -n 's/^Quillstead //p')
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] ||
+    fail "the package is $(dpkg-deb -f "$deb" Version), the executable $version"
+# The About box reads the version record from the executable: stripping must have kept it.
+readelf -n "$work/quillstead" | grep '\.note\.quillstead\.version' >/dev/null ||
+    fail "the packaged executable has lost its version record"
 # PIE, stack protector, fortified functions, read-only relocations bound at start.
 hardening-check --nocfprotection "$work/quillstead" >&2 ||
     fail "the executable lacks hardening"
@@ -31,4 +65,9 @@ hardening-check --nocfprotection "$work/quillstead" >&2 ||
 # library's start-up files (Scrt1.o, crti.o, crtn.o) are not.
 [ "$(objdump -d --no-show-raw-insn "$work/quillstead" | grep -c endbr64)" -gt 100 ] ||
     fail "the executable's functions do not begin with endbr64"
+
+if [ -n "$output" ]; then
+    mkdir -p "$output"
+    cp "$work"/quillstead*_* "$output"/
+fi
 echo PASS

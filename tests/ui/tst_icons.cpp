@@ -3,14 +3,20 @@
 #include "ContrastRatio.h"
 #include "ui/Pictures.h"
 
+#include <QDirIterator>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QSvgRenderer>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 // The least contrast that lets a shape be made out (WCAG's for the parts of a user interface).
 constexpr double VisibleContrast = 3.0;
+
+// The sizes of the desktop theme that the tool's icon comes in.
+constexpr int IconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
 // Whether two pixels are far apart: the renderer smooths edges, so edge pixels mix colours.
 bool farApart(QRgb a, QRgb b)
@@ -57,6 +63,17 @@ QImage onPanel(const QImage& picture, QColor panel)
     painter.end();
     return shown;
 }
+
+// The files below a folder, named from there, sorted.
+QStringList filesBelow(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
 } // namespace
 
 // The dish as the tray and the desktop theme show it: the same drawing at every size, seen on
@@ -66,6 +83,7 @@ class IconsTest : public QObject
     Q_OBJECT
 
 private slots:
+    void keptIconsAreWhatThePainterPaints();
     void installedIconsAreOneDrawing_data();
     void installedIconsAreOneDrawing();
     void dishShowsOnDarkAndLightPanels_data();
@@ -74,10 +92,49 @@ private slots:
     void beamStaysInside();
 };
 
+// The icons kept in the tree are make_icons' output from the drawing as it is now: the same files,
+// the same pixels, and a scalable picture that renders as the one it writes. After a change to
+// the drawing, `cmake --build build --target update_icons` paints them again.
+void IconsTest::keptIconsAreWhatThePainterPaints()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QStringList arguments{dir.path()};
+    for (const int size : IconSizes)
+        arguments << QString::number(size);
+    QProcess painter;
+    painter.setProcessChannelMode(QProcess::ForwardedChannels);
+    painter.start(QStringLiteral(MAKE_ICONS), arguments);
+    QVERIFY(painter.waitForFinished(60000));
+    QCOMPARE(painter.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(painter.exitCode(), 0);
+
+    const QString kept = QStringLiteral(ICON_FOLDER);
+    const QStringList files = filesBelow(dir.path());
+    QCOMPARE(filesBelow(kept), files);
+    for (const QString& file : files) {
+        if (!file.endsWith(QLatin1String(".png")))
+            continue;
+        const QImage painted = QImage(dir.filePath(file)).convertToFormat(QImage::Format_ARGB32);
+        QVERIFY2(!painted.isNull(), qPrintable(file));
+        QVERIFY2(QImage(kept + u'/' + file).convertToFormat(QImage::Format_ARGB32) == painted,
+                 qPrintable(file + QStringLiteral(" is not what make_icons paints")));
+    }
+    const QString svg = QStringLiteral("scalable/apps/quillstead.svg");
+    QSvgRenderer painted(dir.filePath(svg));
+    QSvgRenderer keptSvg(kept + u'/' + svg);
+    QVERIFY(painted.isValid() && keptSvg.isValid());
+    for (const int size : {16, 32, 256})
+        QVERIFY2(rendered(keptSvg, size) == rendered(painted, size),
+                 qPrintable(QStringLiteral("%1 at %2 pixels is not what make_icons paints")
+                                .arg(svg)
+                                .arg(size)));
+}
+
 void IconsTest::installedIconsAreOneDrawing_data()
 {
     QTest::addColumn<int>("size");
-    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+    for (const int size : IconSizes)
         QTest::addRow("%d", size) << size;
 }
 
