@@ -177,6 +177,8 @@ private Q_SLOTS:
     void fileDrops_data();
     void fileDrops();
     void fileNameDropWaitsForNoShare();
+    void droppedProgramRunsAtTheFiring();
+    void executeRefusesANameNoLineHolds();
 
     void pastedLineBreakBecomesASpace_data();
     void pastedLineBreakBecomesASpace();
@@ -668,10 +670,15 @@ void EditorTest::pickers()
     QFETCH(bool, confirm);
 
     QTemporaryDir files;
-    const QString old = files.filePath(QStringLiteral("old.wav"));
+    const QString old = files.filePath(QStringLiteral("old one.wav"));
     const QString chosen = files.filePath(QStringLiteral("not yet there.wav"));
+    // "Execute" holds a command line, which names a file with blanks in quotes.
+    const bool isAction = fieldName == QLatin1String("edAction");
+    const auto asField = [isAction](const QString& name) {
+        return isAction ? u'"' + name + u'"' : name;
+    };
     auto* picker = control<EditButton>(fieldName);
-    picker->setText(old);
+    picker->setText(asField(old));
     form()->sbSaveToBlack();
 
     QString shownName, title;
@@ -696,7 +703,7 @@ void EditorTest::pickers()
     // The common settings are written once the dialog has closed, whether it was confirmed or not.
     if (isLogName)
         QTRY_COMPARE(setting("Quillstead", "LogFileName"), (confirm ? chosen : old).toUtf8());
-    QTRY_COMPARE(picker->text(), confirm ? chosen : old);
+    QTRY_COMPARE(picker->text(), asField(confirm ? chosen : old));
     QCOMPARE(saveMarked(), confirm && !isLogName);
     if (isLogName)
         QCOMPARE(setting("Quillstead", "AutoTray"), QByteArray("0"));
@@ -892,8 +899,10 @@ void EditorTest::fileDrops_data()
     // The file manager proposes a move, which would have it remove the file: a copy is taken.
     row("Play, Shift held", "edPlayName", "file://ROOT/ding.wav", {}, "ROOT/ding.wav",
         Qt::CopyAction | Qt::MoveAction, Qt::ShiftModifier);
+    // "Execute" holds a command line: a name with a blank goes in as one quoted word.
     row("Execute, localhost, UTF-8 and a blank", "edAction",
-        "file://localhostROOT/run%20caf%C3%A9\r\n", {}, "ROOT/run caf\xc3\xa9");
+        "file://localhostROOT/run%20caf%C3%A9\r\n", {}, "\"ROOT/run caf\xc3\xa9\"");
+    row("Execute, one word", "edAction", "file://ROOT/run.sh", {}, "ROOT/run.sh");
     row("Log file", "edLogName", "file://ROOT/events.log\r\n", {}, "ROOT/events.log");
 
     for (const char* field : {"edFileName", "edPlayName", "edAction", "edLogName"})
@@ -969,6 +978,49 @@ void EditorTest::fileNameDropWaitsForNoShare()
     QVERIFY(dropOnto(fileName, *local).drop);
     QTRY_COMPARE(fileName->text(), files.path() + QStringLiteral("/*"));
     QVERIFY(saveMarked());
+}
+
+// A program dropped from a file manager runs when its event fires, a blank in its name and all.
+void EditorTest::droppedProgramRunsAtTheFiring()
+{
+    QTemporaryDir files;
+    const QString program = files.filePath(QStringLiteral("my script.sh"));
+    const QString ran = files.filePath(QStringLiteral("ran"));
+    QVERIFY(putFile(program, "#!/bin/sh\nprintf '%s' \"$0\" >'" + QFile::encodeName(ran) + "'\n"));
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+    const QString watched = files.filePath(QStringLiteral("here"));
+    QVERIFY(putFile(watched, {}));
+    form()->edLogName->setText(files.filePath(QStringLiteral("events.log")));
+
+    form()->selectLine(0);
+    form()->lxEventListClick();
+    field("edEventName")->setText(QStringLiteral("Runner"));
+    field("edFileName")->setText(watched);
+    field("edPeriod")->setText(QStringLiteral("0"));
+    std::unique_ptr<QMimeData> data(uriList(QUrl::fromLocalFile(program).toEncoded()));
+    QVERIFY(dropOnto(field("edAction"), *data).drop);
+    form()->sbSaveClick();
+    form()->setChecked(0, true);
+    form()->timerList().tick();
+    QTRY_COMPARE_WITH_TIMEOUT(fileContents(ran), QFile::encodeName(program), 10000);
+}
+
+// A name with a line break cannot stay in the one-line field: the drop is refused with a word
+// why, and the field keeps what it held.
+void EditorTest::executeRefusesANameNoLineHolds()
+{
+    QTemporaryDir files;
+    auto* action = field("edAction");
+    action->setText(QStringLiteral("before"));
+    form()->sbSaveToBlack();
+    std::unique_ptr<QMimeData> data(
+        uriList("file://" + QFile::encodeName(files.path()) + "/two%0Alines"));
+    dropOnto(action, *data);
+    QCOMPARE(errors(), QStringList{QStringLiteral("A command line cannot name the file \"%1\"")
+                                       .arg(files.filePath(QStringLiteral("two\nlines")))});
+    errors().clear();
+    QCOMPARE(action->text(), QStringLiteral("before"));
+    QVERIFY(!saveMarked());
 }
 
 QTEST_MAIN(EditorTest)
