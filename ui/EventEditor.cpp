@@ -256,6 +256,8 @@ FileDialog* EventEditor::saveDialog()
         SaveDlg1->setOptions(QFileDialog::DontConfirmOverwrite |
                              QFileDialog::HideNameFilterDetails);
         SaveDlg1->setPathMustExist(true);
+        // The file need not exist: the button takes its name into the field and saves nothing.
+        SaveDlg1->setLabelText(QFileDialog::Accept, tr("&Select"));
         // With the details hidden, the text before the last pattern group is what the list shows.
         SaveDlg1->setNameFilters(
             {tr("Any files/dirs (*)") + QStringLiteral(" (*)"),

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # The Debian package made from this build is one Debian could ship: lintian finds no error and
-# no warning, and the executable carries the hardening Debian builds with.
+# no warning, it recommends what the desktop's parts need, and the executable carries the
+# hardening Debian builds with.
 # Usage: test_package.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
@@ -20,6 +21,12 @@ report=$(lintian --fail-on error,warning "$deb" 2>&1) ||
     fail "lintian: $(grep -v 'running with root privileges' <<<"$report")"
 [ "$(dpkg-deb -f "$deb" Maintainer)" = "Quillstead developers <maintainers@quillstead.example.org>" ] ||
     fail "the maintainer is $(dpkg-deb -f "$deb" Maintainer)"
+# What sound on PulseAudio or PipeWire, Qt's own texts in the user's language and a Wayland
+# session need, without making them a must.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for package in gstreamer1.0-pulseaudio qt6-translations-l10n qt6-wayland; do
+    grep -qE "(^|, )$package(,|$)" <<<"$recommends" || fail "the package does not recommend $package: $recommends"
+done
 
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/quillstead >"$work/quillstead"
 # PIE, stack protector, fortified functions, read-only relocations bound at start.

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
@@ -681,13 +682,18 @@ void EditorTest::pickers()
     picker->setText(asField(old));
     form()->sbSaveToBlack();
 
-    QString shownName, title;
+    QString shownName, title, acceptCaption;
     picker->button()->click();
     QVERIFY(answerModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         QVERIFY(dialog);
         shownName = dialog->objectName();
         title = dialog->windowTitle();
+        auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        for (QAbstractButton* button : buttons->buttons()) {
+            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                acceptCaption = button->text();
+        }
         QCOMPARE(dialog->selectedFiles(), QStringList{old});
         if (confirm) {
             qobject_cast<QLineEdit*>(dialog->focusWidget())->setText(chosen);
@@ -699,6 +705,9 @@ void EditorTest::pickers()
 
     QCOMPARE(shownName, dialogName);
     QCOMPARE(title, QStringLiteral("Select file"));
+    // "Filename" names a file to watch, which need not exist: its dialog saves nothing.
+    QCOMPARE(acceptCaption, dialogName == QLatin1String("SaveDlg1") ? QStringLiteral("&Select")
+                                                                    : QStringLiteral("&Open"));
     const bool isLogName = fieldName == QLatin1String("edLogName");
     // The common settings are written once the dialog has closed, whether it was confirmed or not.
     if (isLogName)
