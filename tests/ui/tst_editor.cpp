@@ -13,6 +13,7 @@
 #include "ui/EditButton.h"
 #include "ui/SpinEdit.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -163,6 +164,7 @@ private Q_SLOTS:
     void periodTyping();
     void periodStepping_data();
     void periodStepping();
+    void periodIsASpinButton();
 
     void pickers_data();
     void pickers();
@@ -622,6 +624,13 @@ void EditorTest::periodStepping_data()
     QTest::newRow("large, Up") << "99999999999"
                                << "Up"
                                << "100000000000";
+    // A screen reader's actions step as the keys do.
+    QTest::newRow("41, Increase") << "41"
+                                  << "Increase"
+                                  << "42";
+    QTest::newRow("-, Decrease") << "-"
+                                 << "Decrease"
+                                 << "-1";
 }
 
 void EditorTest::periodStepping()
@@ -639,10 +648,69 @@ void EditorTest::periodStepping()
         QTest::keyClick(period, Qt::Key_Down);
     else if (how == QLatin1String("up button"))
         period->upButton()->click();
-    else
+    else if (how == QLatin1String("down button"))
         period->downButton()->click();
+    else
+        QAccessible::queryAccessibleInterface(period)->actionInterface()->doAction(how);
     QCOMPARE(period->text(), result);
     QVERIFY(saveMarked());
+}
+
+// Screen readers hear the period field as Qt's own spin box is heard: a spin button with its
+// caption as its name, the number as its value within the stepping's bounds, and its text to
+// read and edit; the arrow buttons are no objects of their own.
+void EditorTest::periodIsASpinButton()
+{
+    auto* period = control<SpinEdit>(QStringLiteral("edPeriod"));
+    period->setText(QStringLiteral("15"));
+    QAccessibleInterface* spin = QAccessible::queryAccessibleInterface(period);
+    QCOMPARE(spin->role(), QAccessible::SpinBox);
+    QCOMPARE(spin->text(QAccessible::Name), QStringLiteral("Period (m.)"));
+    QCOMPARE(spin->text(QAccessible::Value), QStringLiteral("15"));
+    QVERIFY(spin->state().editable);
+    QCOMPARE(spin->childCount(), 0);
+    const auto labels = spin->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.first().first->object(), control(QStringLiteral("RxLabel4")));
+
+    QAccessibleValueInterface* value = spin->valueInterface();
+    QVERIFY(value);
+    QCOMPARE(value->currentValue(), QVariant(qint64(15)));
+    QCOMPARE(value->minimumValue(), QVariant(std::numeric_limits<qint64>::min()));
+    QCOMPARE(value->maximumValue(), QVariant(std::numeric_limits<qint64>::max()));
+    QCOMPARE(value->minimumStepSize(), QVariant(1));
+    form()->sbSaveToBlack();
+    value->setCurrentValue(30.0);
+    QCOMPARE(period->text(), QStringLiteral("30"));
+    QVERIFY(saveMarked());
+    period->setText(QStringLiteral("+"));
+    QCOMPARE(value->currentValue(), QVariant());
+
+    QAccessibleActionInterface* actions = spin->actionInterface();
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::increaseAction()));
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::decreaseAction()));
+    QCOMPARE(actions->keyBindingsForAction(QAccessibleActionInterface::increaseAction()),
+             QStringList{QStringLiteral("Up")});
+
+    QAccessibleTextInterface* text = spin->textInterface();
+    QVERIFY(text);
+    period->setText(QStringLiteral("-12"));
+    period->setCursorPosition(1);
+    QCOMPARE(text->characterCount(), 3);
+    QCOMPARE(text->text(1, 3), QStringLiteral("12"));
+    QCOMPARE(text->cursorPosition(), 1);
+    // Each character's place lies inside the field, left of the next one's.
+    const QRect field(period->mapToGlobal(QPoint(0, 0)), period->size());
+    for (int offset = 0; offset < 3; ++offset) {
+        QVERIFY(field.contains(text->characterRect(offset)));
+        if (offset > 0)
+            QVERIFY(text->characterRect(offset).left() >= text->characterRect(offset - 1).right());
+        const QRect place = text->characterRect(offset);
+        QCOMPARE(text->offsetAtPoint(QPoint(place.left() + place.width() / 4, place.center().y())),
+                 offset);
+    }
+    spin->editableTextInterface()->replaceText(1, 3, QStringLiteral("7"));
+    QCOMPARE(period->text(), QStringLiteral("-7"));
 }
 
 void EditorTest::pickers_data()
