@@ -48,8 +48,11 @@ bounds="-9.22337e+18 9.22337e+18"
 wait_until 10 spin_is "5 $bounds" || fail "the period reads as '$(accessible_value "spin button" "Period (m.)")'"
 [[ ,$(accessible_column 7 "spin button" "Period (m.)"), == *,Increase,*Decrease,* ]] ||
     fail "the period's actions are $(accessible_column 7 "spin button" "Period (m.)")"
+from=$(heard_so_far)
 /usr/bin/python3 "$(dirname "$0")/atspi_action.py" quillstead "spin button" "Period (m.)" Increase
 wait_until 5 spin_is "6 $bounds" || fail "Increase left the period at '$(accessible_value "spin button" "Period (m.)")'"
+wait_until 5 heard_line "$from" object:property-change:accessible-value "spin button:Period (m.)" 0 ||
+    fail "the new value was not told: $(tail -n +$((from + 1)) "$WORK/heard.log")"
 /usr/bin/python3 "$(dirname "$0")/atspi_action.py" quillstead "spin button" "Period (m.)" Decrease
 wait_until 5 spin_is "5 $bounds" || fail "Decrease left the period at '$(accessible_value "spin button" "Period (m.)")'"
 
