@@ -34,7 +34,7 @@
 
 namespace {
 
-const char HelpText[] = QT_TRANSLATE_NOOP(
+const char* const HelpText = QT_TRANSLATE_NOOP(
     "CommandLine",
     "Usage: quillstead [options]\n"
     "Watches files and folders and reacts when a file appears or goes missing.\n"
