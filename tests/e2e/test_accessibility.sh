@@ -5,8 +5,8 @@
 # controls with names and roles, fields are labelled by their captions, the period field is a
 # spin button whose actions step it, and every window is reached and left with keys only: the
 # menu bar's letters, Shift+F10 and the Menu key for the event list's menu, the Alt letters of
-# the flat buttons. Screen readers are told when Space
-# flips a line's mark and where the focus goes, and one object has the focus at a time.
+# the flat buttons. Screen readers are told when Space flips a line's mark, when the period's
+# number changes and where the focus goes, and one object has the focus at a time.
 source "$(dirname "$0")/lib.sh"
 
 printf 'one line\n' >"$WORK/events.log"

@@ -74,6 +74,7 @@ for displays in "- -" ":987 -" "- nonexist" ":987 nonexist" "- $WORK/stale.sock"
     untouched "$displays"
 done
 
+# The line in the user's language.
 LANG=ru_RU.UTF-8 LANGUAGE= run_bare
 [ "$STATUS" -eq 1 ] && [ "$ERR" = "quillstead: нужен графический сеанс (нет экрана, на котором можно показать окно)" ] ||
     fail "without a display, under a Russian LANG: status $STATUS: $ERR"
