@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QProcessEnvironment>
 
 #include <xcb/xcb.h>
 
@@ -33,7 +34,8 @@
 
 namespace {
 
-const char HelpText[] =
+const char* const HelpText = QT_TRANSLATE_NOOP(
+    "CommandLine",
     "Usage: quillstead [options]\n"
     "Watches files and folders and reacts when a file appears or goes missing.\n"
     "\n"
@@ -44,7 +46,21 @@ const char HelpText[] =
     "Qt's own options, such as -platform NAME, are accepted; other arguments are ignored.\n"
     "Settings: $XDG_CONFIG_HOME/Quillstead.ini, by default ~/.config/Quillstead.ini.\n"
     "A second start for the same settings file brings the running tool's window forward.\n"
-    "See quillstead(1).\n";
+    "See quillstead(1).\n");
+
+// A designed text in the user's language where the tool has a catalogue of it; Qt has not started
+// yet, or shows no window to say it in.
+QByteArray inUserLanguage(const char* text)
+{
+    static const QStringList languages = messageLanguages(QProcessEnvironment::systemEnvironment());
+    const QString translated = translation(languages, "CommandLine", text);
+    return translated.isEmpty() ? QByteArray(text) : translated.toLocal8Bit();
+}
+
+void complain(const char* text)
+{
+    std::fprintf(stderr, "quillstead: %s\n", inUserLanguage(text).constData());
+}
 
 // --help and --version, answered before anything needs a display; nullopt to go on.
 std::optional<int> answerCommandLine(const QStringList& arguments)
@@ -57,7 +73,7 @@ std::optional<int> answerCommandLine(const QStringList& arguments)
     parser.addOptions({help, version});
     parser.parse(arguments); // unknown arguments are ignored
     if (parser.isSet(help)) {
-        std::fputs(HelpText, stdout);
+        std::fputs(inUserLanguage(HelpText).constData(), stdout);
         return 0;
     }
     if (parser.isSet(version)) {
@@ -126,8 +142,8 @@ int main(int argc, char* argv[])
     if (platform == SessionPlatform::AsQtPicks && !waylandAnswers())
         platform = SessionPlatform::None;
     if (platform == SessionPlatform::None) {
-        std::fputs("quillstead: a graphical session is needed (no display to show the window on)\n",
-                   stderr);
+        complain(QT_TRANSLATE_NOOP(
+            "CommandLine", "a graphical session is needed (no display to show the window on)"));
         return 1;
     }
     if (platform == SessionPlatform::X11)
@@ -160,14 +176,14 @@ int main(int argc, char* argv[])
     case SingleInstance::Outcome::Forwarded:
         return 0;
     case SingleInstance::Outcome::NoAnswer:
-        std::fputs("quillstead: already running for this settings file, but it did not answer "
-                   "within 5 s\n",
-                   stderr);
+        complain(QT_TRANSLATE_NOOP(
+            "CommandLine",
+            "already running for this settings file, but it did not answer within 5 s"));
         return 1;
     case SingleInstance::Outcome::NoLock:
-        std::fputs("quillstead: cannot make the lock for this settings file; running all the same, "
-                   "but a later start will not find this one\n",
-                   stderr);
+        complain(QT_TRANSLATE_NOOP("CommandLine",
+                                   "cannot make the lock for this settings file; running all the "
+                                   "same, but a later start will not find this one"));
         break;
     case SingleInstance::Outcome::First:
         // Holding the lock, no other tool can be in the middle of a Save.

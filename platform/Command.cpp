@@ -2,9 +2,11 @@
 
 #include "platform/Command.h"
 
+#include "model/Error.h"
 #include "platform/RawText.h"
 #include "platform/Worker.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QProcess>
 #include <QSocketNotifier>
@@ -87,6 +89,29 @@ Started spawn(const std::vector<QByteArray>& words)
     return started;
 }
 } // namespace
+
+QString commandLineFor(const QString& path)
+{
+    const auto cannot = [&path] {
+        return Error(
+            QCoreApplication::translate("Commands", "A command line cannot name the file \"%1\"")
+                .arg(path));
+    };
+    if (path.contains(u'\n') || path.contains(u'\r') || path.contains(QChar(0)))
+        throw cannot();
+    if (QProcess::splitCommand(path) == QStringList{path})
+        return path;
+    // Within double quotes every character is the word's own; three quotes make one.
+    const QString quoted = u'"' + QString(path).replace(u'"', QLatin1String("\"\"\"")) + u'"';
+    if (QProcess::splitCommand(quoted) != QStringList{path})
+        throw cannot();
+    return quoted;
+}
+
+QString programOf(const QString& commandLine)
+{
+    return QProcess::splitCommand(commandLine).value(0);
+}
 
 Commands::Commands(Worker& worker, QObject* parent)
     : QObject(parent)

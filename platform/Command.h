@@ -15,6 +15,14 @@
 
 class QSocketNotifier;
 
+// The command line that runs the program at path, as Commands splits it: the path as it is where
+// it is one word, otherwise in double quotes, each of its quotes written as three. Raises an error
+// for a path that no line names so: an empty one, or one with a NUL or a line break (a command
+// line is one line of the settings).
+QString commandLineFor(const QString& path);
+// The program a command line names, its first word; empty for a line without words.
+QString programOf(const QString& commandLine);
+
 // Starts command lines as processes of their own, without waiting for them, and collects each
 // one's exit status when it ends, so that no ended command stays a zombie. The first word names
 // the program, looked for on PATH unless it holds a folder; double quotes group a word with

@@ -9,6 +9,89 @@
     </message>
 </context>
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>Usage: quillstead [options]
+Watches files and folders and reacts when a file appears or goes missing.
+
+Options:
+  -h, --help     Show this help and exit.
+  -v, --version  Show the version and exit.
+
+Qt&apos;s own options, such as -platform NAME, are accepted; other arguments are ignored.
+Settings: $XDG_CONFIG_HOME/Quillstead.ini, by default ~/.config/Quillstead.ini.
+A second start for the same settings file brings the running tool&apos;s window forward.
+See quillstead(1).
+</source>
+        <translation>Aufruf: quillstead [Optionen]
+Überwacht Dateien und Ordner und reagiert, wenn eine Datei erscheint oder fehlt.
+
+Optionen:
+  -h, --help     Diese Hilfe zeigen und beenden.
+  -v, --version  Die Version zeigen und beenden.
+
+Die eigenen Optionen von Qt wie -platform NAME werden angenommen, andere Argumente übergangen.
+Einstellungen: $XDG_CONFIG_HOME/Quillstead.ini, ohne diese Variable ~/.config/Quillstead.ini.
+Ein zweiter Start für dieselbe Einstellungsdatei holt das Fenster des laufenden Programms nach vorn.
+Siehe quillstead(1).
+</translation>
+    </message>
+    <message>
+        <source>a graphical session is needed (no display to show the window on)</source>
+        <translation>eine grafische Sitzung wird gebraucht (keine Anzeige, auf der das Fenster erscheinen kann)</translation>
+    </message>
+    <message>
+        <source>already running for this settings file, but it did not answer within 5 s</source>
+        <translation>läuft schon für diese Einstellungsdatei, hat aber nicht innerhalb von 5 s geantwortet</translation>
+    </message>
+    <message>
+        <source>cannot make the lock for this settings file; running all the same, but a later start will not find this one</source>
+        <translation>kann die Sperre für diese Einstellungsdatei nicht anlegen; läuft trotzdem, aber ein späterer Start findet dieses Programm nicht</translation>
+    </message>
+</context>
+<context>
+    <name>Commands</name>
+    <message>
+        <source>A command line cannot name the file &quot;%1&quot;</source>
+        <translation>Die Datei „%1“ lässt sich in keiner Befehlszeile nennen</translation>
+    </message>
+</context>
+<context>
+    <name>Desktop</name>
+    <message>
+        <source>Quillstead</source>
+        <extracomment>The tool&apos;s name in the menu and in software centres.</extracomment>
+        <translation>Quillstead</translation>
+    </message>
+    <message>
+        <source>File Watcher</source>
+        <extracomment>What kind of program it is, under its name in the menu.</extracomment>
+        <translation>Dateiüberwachung</translation>
+    </message>
+    <message>
+        <source>Watch files and folders and react when a file appears or goes missing</source>
+        <extracomment>The menu entry&apos;s tooltip and the software centre&apos;s one line.</extracomment>
+        <translation>Dateien und Ordner überwachen und reagieren, wenn eine Datei erscheint oder fehlt</translation>
+    </message>
+    <message>
+        <source>watch;monitor;file;folder;share;</source>
+        <extracomment>Words a menu search finds the tool by, each ended by a semicolon.</extracomment>
+        <translation>überwachen;beobachten;Datei;Ordner;Freigabe;</translation>
+    </message>
+    <message>
+        <source>Quillstead watches files on local disks and network shares. Up to ten events each name a file or a wildcard mask, a check period in minutes and a condition: the file exists, or it is absent.</source>
+        <translation>Quillstead überwacht Dateien auf lokalen Datenträgern und Netzwerkfreigaben. Bis zu zehn Ereignisse nennen je einen Dateinamen oder eine Maske mit Platzhaltern, eine Prüfperiode in Minuten und eine Bedingung: die Datei ist vorhanden, oder sie fehlt.</translation>
+    </message>
+    <message>
+        <source>When the condition holds at a check, the event writes lines to a plain-text event log and can play a sound, start a command, beep and list itself in a notification window. The tool sits in the notification area and can start hidden.</source>
+        <translation>Trifft die Bedingung bei einer Prüfung zu, schreibt das Ereignis Zeilen in ein Ereignisprotokoll aus reinem Text und kann einen Ton abspielen, einen Befehl ausführen, piepen und sich in der Ereignisliste melden. Das Programm bleibt im Infobereich und kann verborgen starten.</translation>
+    </message>
+    <message>
+        <source>The main window with three events, two of them armed</source>
+        <translation>Das Hauptfenster mit drei Ereignissen, zwei davon eingeschaltet</translation>
+    </message>
+</context>
+<context>
     <name>EditButton</name>
     <message>
         <source>Select file</source>
@@ -130,6 +213,10 @@
     <message>
         <source>Any files with extensions (*.*)</source>
         <translation>Alle Dateien mit Endung (*.*)</translation>
+    </message>
+    <message>
+        <source>&amp;Select</source>
+        <translation>&amp;Auswählen</translation>
     </message>
 </context>
 <context>
@@ -284,7 +371,7 @@
     </message>
     <message>
         <source>&amp;Save</source>
-        <translation>&amp;Speichern</translation>
+        <translation>&amp;Sichern</translation>
     </message>
     <message>
         <source>E&amp;xit</source>

@@ -9,6 +9,89 @@
     </message>
 </context>
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>Usage: quillstead [options]
+Watches files and folders and reacts when a file appears or goes missing.
+
+Options:
+  -h, --help     Show this help and exit.
+  -v, --version  Show the version and exit.
+
+Qt&apos;s own options, such as -platform NAME, are accepted; other arguments are ignored.
+Settings: $XDG_CONFIG_HOME/Quillstead.ini, by default ~/.config/Quillstead.ini.
+A second start for the same settings file brings the running tool&apos;s window forward.
+See quillstead(1).
+</source>
+        <translation>Использование: quillstead [параметры]
+Следит за файлами и папками и реагирует, когда файл появляется или пропадает.
+
+Параметры:
+  -h, --help     Показать эту справку и выйти.
+  -v, --version  Показать версию и выйти.
+
+Собственные параметры Qt, например -platform ИМЯ, принимаются; прочие аргументы не учитываются.
+Настройки: $XDG_CONFIG_HOME/Quillstead.ini, без этой переменной ~/.config/Quillstead.ini.
+Повторный запуск с тем же файлом настроек выводит окно работающей программы на передний план.
+См. quillstead(1).
+</translation>
+    </message>
+    <message>
+        <source>a graphical session is needed (no display to show the window on)</source>
+        <translation>нужен графический сеанс (нет экрана, на котором можно показать окно)</translation>
+    </message>
+    <message>
+        <source>already running for this settings file, but it did not answer within 5 s</source>
+        <translation>уже запущена с этим файлом настроек, но не ответила за 5 с</translation>
+    </message>
+    <message>
+        <source>cannot make the lock for this settings file; running all the same, but a later start will not find this one</source>
+        <translation>не удаётся создать блокировку для этого файла настроек; программа работает, но следующий запуск её не найдёт</translation>
+    </message>
+</context>
+<context>
+    <name>Commands</name>
+    <message>
+        <source>A command line cannot name the file &quot;%1&quot;</source>
+        <translation>Файл «%1» нельзя указать в командной строке</translation>
+    </message>
+</context>
+<context>
+    <name>Desktop</name>
+    <message>
+        <source>Quillstead</source>
+        <extracomment>The tool&apos;s name in the menu and in software centres.</extracomment>
+        <translation>Quillstead</translation>
+    </message>
+    <message>
+        <source>File Watcher</source>
+        <extracomment>What kind of program it is, under its name in the menu.</extracomment>
+        <translation>Наблюдение за файлами</translation>
+    </message>
+    <message>
+        <source>Watch files and folders and react when a file appears or goes missing</source>
+        <extracomment>The menu entry&apos;s tooltip and the software centre&apos;s one line.</extracomment>
+        <translation>Следить за файлами и папками и реагировать, когда файл появляется или пропадает</translation>
+    </message>
+    <message>
+        <source>watch;monitor;file;folder;share;</source>
+        <extracomment>Words a menu search finds the tool by, each ended by a semicolon.</extracomment>
+        <translation>следить;наблюдение;файл;папка;общая папка;</translation>
+    </message>
+    <message>
+        <source>Quillstead watches files on local disks and network shares. Up to ten events each name a file or a wildcard mask, a check period in minutes and a condition: the file exists, or it is absent.</source>
+        <translation>Quillstead следит за файлами на локальных дисках и в общих сетевых папках. Каждое из не более чем десяти событий задаёт имя файла или маску с подстановочными знаками, период проверки в минутах и условие: наличие файла или его отсутствие.</translation>
+    </message>
+    <message>
+        <source>When the condition holds at a check, the event writes lines to a plain-text event log and can play a sound, start a command, beep and list itself in a notification window. The tool sits in the notification area and can start hidden.</source>
+        <translation>Когда при проверке условие выполнено, событие пишет строки в текстовый журнал событий и может воспроизвести звук, выполнить команду, подать звуковой сигнал и появиться в списке событий. Программа находится в области уведомлений и может запускаться скрытой.</translation>
+    </message>
+    <message>
+        <source>The main window with three events, two of them armed</source>
+        <translation>Главное окно с тремя событиями, два из них включены</translation>
+    </message>
+</context>
+<context>
     <name>EditButton</name>
     <message>
         <source>Select file</source>
@@ -130,6 +213,10 @@
     <message>
         <source>Any files with extensions (*.*)</source>
         <translation>Все файлы с расширением (*.*)</translation>
+    </message>
+    <message>
+        <source>&amp;Select</source>
+        <translation>&amp;Выбрать</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,7 @@
 #include "ui/CheckListAccessible.h"
 
 #include "ui/CheckListBox.h"
+#include "ui/OwnAccessible.h"
 #include "ui/ShownText.h"
 
 #include <QAccessibleWidget>
@@ -181,24 +182,9 @@ void LineAccessible::doAction(const QString& actionName)
         line()->setCheckState(line()->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
 }
 
-QAccessibleInterface* factory(const QString& className, QObject* object)
-{
-    auto* list = qobject_cast<CheckListBox*>(object);
-    return list && className == QLatin1String(CheckListBox::staticMetaObject.className())
-               ? new ListAccessible(list)
-               : nullptr;
-}
-
 } // namespace
 
 void makeAccessible(CheckListBox* list)
 {
-    static const bool installed = (QAccessible::installFactory(factory), true);
-    Q_UNUSED(installed)
-    // With a screen reader listening, Qt builds and keeps its plain list's view of the object
-    // while the QListWidget part is built, before this factory can know it; dropped, the next
-    // question gets this one.
-    QAccessibleInterface* known = QAccessible::queryAccessibleInterface(list);
-    if (known && !dynamic_cast<ListAccessible*>(known))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(known));
+    useOwnAccessible<ListAccessible>(list);
 }

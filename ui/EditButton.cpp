@@ -11,12 +11,12 @@
 #include <QStyle>
 #include <QToolButton>
 
-EditButton::EditButton(const QPixmap& picture, QWidget* parent)
+EditButton::EditButton(const QIcon& picture, QWidget* parent)
     : QLineEdit(parent)
     , m_button(new QToolButton(this))
 {
-    m_button->setIcon(QIcon(picture));
-    m_button->setIconSize(picture.size());
+    m_button->setIcon(picture);
+    m_button->setIconSize(picture.availableSizes().value(0));
     m_button->setFocusPolicy(Qt::NoFocus);
     m_button->setCursor(Qt::ArrowCursor);
     m_button->setAccessibleName(tr("Select file"));

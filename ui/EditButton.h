@@ -17,7 +17,7 @@ class EditButton : public QLineEdit
 public:
     static constexpr int ButtonWidth = 22;
 
-    EditButton(const QPixmap& picture, QWidget* parent = nullptr);
+    EditButton(const QIcon& picture, QWidget* parent = nullptr);
 
     QToolButton* button() const { return m_button; }
     void setTakesDroppedFiles(bool on) { m_takesDroppedFiles = on; }

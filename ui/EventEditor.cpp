@@ -3,6 +3,7 @@
 #include "ui/EventEditor.h"
 
 #include "model/EventRecord.h"
+#include "platform/Command.h"
 #include "platform/ErrorReport.h"
 #include "platform/RawText.h"
 #include "platform/Worker.h"
@@ -107,7 +108,8 @@ EventEditor::EventEditor(Worker& worker, QWidget* parent)
     connect(edFileName, &EditButton::fileDropped, this,
             [this](const QString& path) { reportWhenDone(edFileNameDrop(path), this); });
     connect(edPlayName, &EditButton::fileDropped, edPlayName, &QLineEdit::setText);
-    connect(edAction, &EditButton::fileDropped, edAction, &QLineEdit::setText);
+    connect(edAction, &EditButton::fileDropped, this,
+            [this](const QString& path) { catchAndReport([&] { takeFile(edAction, path); }); });
 
     addLabel(QStringLiteral("RxLabel2"), tr("Latest check"), this, QRect(8, 244, 74, 13));
     lbLastCheck = addLabel(QStringLiteral("lbLastCheck"), QString(), this, QRect(84, 244, 73, 13));
@@ -256,6 +258,8 @@ FileDialog* EventEditor::saveDialog()
         SaveDlg1->setOptions(QFileDialog::DontConfirmOverwrite |
                              QFileDialog::HideNameFilterDetails);
         SaveDlg1->setPathMustExist(true);
+        // The file need not exist: the button takes its name into the field and saves nothing.
+        SaveDlg1->setLabelText(QFileDialog::Accept, tr("&Select"));
         // With the details hidden, the text before the last pattern group is what the list shows.
         SaveDlg1->setNameFilters(
             {tr("Any files/dirs (*)") + QStringLiteral(" (*)"),
@@ -285,14 +289,19 @@ Task<> EventEditor::pickFile(FileDialog* dialog, QLineEdit* field)
     // The window blocks the editor while the dialog is open: no other picker can start.
     if (dialog->isVisible())
         co_return;
-    dialog->setFileName(field->text());
+    dialog->setFileName(field == edAction ? programOf(field->text()) : field->text());
     Wake closed;
     QObject listener;
     connect(dialog, &QDialog::finished, &listener, [&closed] { closed.wake(); });
     showModal(dialog);
     co_await closed;
     if (dialog->result() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
-        field->setText(dialog->selectedFiles().constFirst());
+        takeFile(field, dialog->selectedFiles().constFirst());
+}
+
+void EventEditor::takeFile(QLineEdit* field, const QString& path)
+{
+    field->setText(field == edAction ? commandLineFor(path) : path);
 }
 
 Task<> EventEditor::edFileNameDrop(QString path)

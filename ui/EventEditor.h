@@ -69,8 +69,12 @@ private:
     QString fieldText(int field) const;
     FileDialog* saveDialog();
     FileDialog* openDialog();
-    // Shows a file dialog for a field: its text is the initial name, a confirmed name replaces it.
+    // Shows a file dialog for a field: its text is the initial name, a confirmed name replaces it
+    // (takeFile). "Execute" offers the program of its command line.
     Task<> pickFile(FileDialog* dialog, QLineEdit* field);
+    // Puts a picked or dropped file's name into the field; "Execute" takes the command line that
+    // runs that file (commandLineFor), or raises its error and stays as it was.
+    void takeFile(QLineEdit* field, const QString& path);
     // Puts a dropped file's name into "Filename", a folder's with the mask of every file, unless
     // the field has changed or another file was dropped before the folder check ended.
     Task<> edFileNameDrop(QString path);

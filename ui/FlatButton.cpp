@@ -9,9 +9,10 @@
 #include <QStyleOption>
 #include <qdrawutil.h>
 
-FlatButton::FlatButton(const QString& text, const QPixmap& picture, int spacing, QWidget* parent)
+FlatButton::FlatButton(const QString& text, const QIcon& picture, int spacing, QWidget* parent)
     : QAbstractButton(parent)
     , m_picture(picture)
+    , m_pictureSize(picture.availableSizes().value(0))
     , m_spacing(spacing)
 {
     setText(text);
@@ -30,8 +31,8 @@ void FlatButton::setShortcutTip(const QKeySequence& keys)
 QSize FlatButton::sizeHint() const
 {
     const QSize caption = fontMetrics().size(Qt::TextShowMnemonic, text());
-    return {m_picture.width() + m_spacing + caption.width() + 8,
-            qMax(m_picture.height(), caption.height()) + 8};
+    return {m_pictureSize.width() + m_spacing + caption.width() + 8,
+            qMax(m_pictureSize.height(), caption.height()) + 8};
 }
 
 void FlatButton::paintEvent(QPaintEvent*)
@@ -45,9 +46,10 @@ void FlatButton::paintEvent(QPaintEvent*)
 
     const QSize caption = fontMetrics().size(Qt::TextShowMnemonic, text());
     const int shift = pressed ? 1 : 0;
-    int x = (width() - (m_picture.width() + m_spacing + caption.width())) / 2 + shift;
-    painter.drawPixmap(x, (height() - m_picture.height()) / 2 + shift, m_picture);
-    x += m_picture.width() + m_spacing;
+    int x = (width() - (m_pictureSize.width() + m_spacing + caption.width())) / 2 + shift;
+    m_picture.paint(
+        &painter, QRect(QPoint(x, (height() - m_pictureSize.height()) / 2 + shift), m_pictureSize));
+    x += m_pictureSize.width() + m_spacing;
     const QRect textRect(x, (height() - caption.height()) / 2 + shift, caption.width(),
                          caption.height());
     QStyleOption option;

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QIcon>
 #include <QKeySequence>
-#include <QPixmap>
 
 // A flat button that takes no focus: no edge at rest, a raised edge under the mouse, a lowered
 // one while pressed. Its picture sits left of the caption, `spacing` pixels apart, the pair
@@ -14,7 +14,7 @@ class FlatButton : public QAbstractButton
     Q_OBJECT
 
 public:
-    FlatButton(const QString& text, const QPixmap& picture, int spacing, QWidget* parent = nullptr);
+    FlatButton(const QString& text, const QIcon& picture, int spacing, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
 
@@ -26,6 +26,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPixmap m_picture;
+    QIcon m_picture;
+    QSize m_pictureSize;
     int m_spacing;
 };

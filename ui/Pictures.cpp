@@ -2,127 +2,149 @@
 
 #include "ui/Pictures.h"
 
+#include <QIconEngine>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
 
-#include <initializer_list>
-#include <string_view>
-
 namespace {
 
-QRgb colourOf(char code)
-{
-    switch (code) {
-    case 'k':
-        return qRgb(0x00, 0x00, 0x00);
-    case 'g':
-        return qRgb(0x80, 0x80, 0x80);
-    case 's':
-        return qRgb(0xc0, 0xc0, 0xc0);
-    case 'w':
-        return qRgb(0xff, 0xff, 0xff);
-    case 'y':
-        return qRgb(0xc0, 0xa0, 0x00);
-    case 'l':
-        return qRgb(0xff, 0xe0, 0x60);
-    case 'b':
-        return qRgb(0x00, 0x40, 0x80);
-    case 'r':
-        return qRgb(0xc0, 0x00, 0x00);
-    case 'p':
-        return qRgb(0xff, 0x60, 0x60);
-    default:
-        return qRgba(0, 0, 0, 0);
-    }
-}
-
-// One character per pixel, one string per row; '.' is transparent.
-QPixmap pixelPicture(std::initializer_list<std::string_view> rows)
-{
-    QImage image(int(rows.begin()->size()), int(rows.size()), QImage::Format_ARGB32);
-    int y = 0;
-    for (std::string_view row : rows) {
-        for (int x = 0; x < int(row.size()); ++x)
-            image.setPixel(x, y, colourOf(row[std::size_t(x)]));
-        ++y;
-    }
-    return QPixmap::fromImage(image);
-}
-
-} // namespace
-
-QPixmap openFolderPicture()
-{
-    return pixelPicture({
-        "................",
-        "..kkkk..........",
-        ".kllllk.........",
-        ".klyyylkkkkkk...",
-        ".klyyyyyyyyyyk..",
-        ".klyyyyyyyyyyk..",
-        ".klyykkkkkkkkkkk",
-        ".klykllllllllllk",
-        ".klykllllllllk..",
-        ".kykllllllllllk.",
-        ".kykllllllllk...",
-        ".kkllllllllllk..",
-        ".kkkkkkkkkkkkk..",
-        "................",
-    });
-}
-
-QPixmap diskettePicture()
-{
-    return pixelPicture({
-        "................",
-        ".kkkkkkkkkkkkkk.",
-        ".kbkwwwwwwwwkbk.",
-        ".kbkwwwwwwwwkbk.",
-        ".kbkwggggggwkbk.",
-        ".kbkwwwwwwwwkbk.",
-        ".kbkwggggggwkbk.",
-        ".kbbkkkkkkkkbbk.",
-        ".kbbbbbbbbbbbbk.",
-        ".kbbssssssssbbk.",
-        ".kbbsskkssssbbk.",
-        ".kbbsskkssssbbk.",
-        ".kbbsskkssssbbk.",
-        "..kkkkkkkkkkkkk.",
-        "................",
-    });
-}
-
-QPixmap stopPlayPicture()
-{
-    return pixelPicture({
-        "................",
-        "................",
-        "...kkkkkkkkkk...",
-        "...kppppppppk...",
-        "...kprrrrrrrk...",
-        "...kprrrrrrrk...",
-        "...kprrrrrrrk...",
-        "...kprrrrrrrk...",
-        "...kprrrrrrrk...",
-        "...kprrrrrrrk...",
-        "...kprrrrrrrk...",
-        "...kkkkkkkkkk...",
-        "................",
-        "................",
-    });
-}
-
-namespace {
-// The colours of the dish, all from the sixteen standard ones.
+// The colours of the dish, all from the sixteen standard ones; the buttons' pictures share them.
 const QColor Black(0x00, 0x00, 0x00);
 const QColor Grey(0x80, 0x80, 0x80);
 const QColor Silver(0xC0, 0xC0, 0xC0);
 const QColor White(0xFF, 0xFF, 0xFF);
 const QColor Yellow(0xFF, 0xFF, 0x00);
 const QColor Olive(0x80, 0x80, 0x00);
+// The buttons' own.
+const QColor Ochre(0xc0, 0xa0, 0x00);
+const QColor Lemon(0xff, 0xe0, 0x60);
+const QColor Navy(0x00, 0x40, 0x80);
+const QColor Crimson(0xc0, 0x00, 0x00);
+const QColor Rose(0xff, 0x60, 0x60);
+
+using Painting = void (*)(QPainter&);
+
+// A picture painted afresh for the size and the pixel ratio each paint asks for, so that a screen
+// of twice the density gets twice the detail rather than the small picture enlarged. It is drawn
+// on a grid of its design size, without antialiasing, so that its edges stay sharp and its
+// colours its own at every ratio. Every mode looks the same: no button with a picture is ever
+// disabled.
+class PaintedPicture : public QIconEngine
+{
+public:
+    PaintedPicture(QSize size, Painting painting)
+        : m_size(size)
+        , m_painting(painting)
+    {
+    }
+
+    // The design size, made smaller to fit where it does not.
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        return m_size.boundedTo(size) == m_size ? m_size : m_size.scaled(size, Qt::KeepAspectRatio);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {m_size}; }
+
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override
+    {
+        const QSize logical = actualSize((QSizeF(size) / scale).toSize(), mode, state);
+        QImage image((QSizeF(logical) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.scale(qreal(image.width()) / m_size.width(),
+                      qreal(image.height()) / m_size.height());
+        m_painting(painter);
+        painter.end();
+        return QPixmap::fromImage(image);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, 1);
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device()->devicePixelRatioF();
+        QPixmap picture = scaledPixmap((QSizeF(rect.size()) * ratio).toSize(), mode, state, ratio);
+        picture.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect.topLeft(), picture);
+    }
+    QIconEngine* clone() const override { return new PaintedPicture(*this); }
+
+private:
+    QSize m_size;
+    Painting m_painting;
+};
+
+QIcon painted(QSize size, Painting painting)
+{
+    return QIcon(new PaintedPicture(size, painting));
+}
+
+// Outlines one unit wide, along the middle of the grid's cells: square at right angles, cut
+// short at sharp ones, where a mitre would stick out at the larger ratios.
+QPen outline(const QColor& colour)
+{
+    QPen pen(colour, 1, Qt::SolidLine, Qt::SquareCap, Qt::SvgMiterJoin);
+    pen.setMiterLimit(1.5);
+    return pen;
+}
+
 } // namespace
+
+QIcon openFolderPicture()
+{
+    return painted({16, 14}, [](QPainter& painter) {
+        // The back with its tab, lit along its left edge and closed behind the front flap, which
+        // lies open over it.
+        painter.setPen(outline(Black));
+        painter.setBrush(Ochre);
+        painter.drawPolygon(QPolygonF({{1.5, 12.5},
+                                       {1.5, 2.5},
+                                       {2.5, 1.5},
+                                       {5.5, 1.5},
+                                       {6.5, 3.5},
+                                       {12.5, 3.5},
+                                       {13.5, 4.5},
+                                       {13.5, 6.5}}));
+        painter.setPen(outline(Lemon));
+        painter.drawPolyline(QPolygonF({{2.5, 11.5}, {2.5, 2.5}, {5.5, 2.5}}));
+        painter.setPen(outline(Black));
+        painter.setBrush(Lemon);
+        painter.drawPolygon(QPolygonF({{4.5, 6.5}, {15.5, 6.5}, {12.5, 12.5}, {1.5, 12.5}}));
+    });
+}
+
+QIcon diskettePicture()
+{
+    return painted({16, 15}, [](QPainter& painter) {
+        // The case with one corner cut, its label and its metal shutter.
+        painter.setPen(outline(Black));
+        painter.setBrush(Navy);
+        painter.drawPolygon(
+            QPolygonF({{1.5, 1.5}, {14.5, 1.5}, {14.5, 13.5}, {3.5, 13.5}, {1.5, 11.5}}));
+        painter.setBrush(White);
+        painter.drawRect(QRectF(3.5, 1.5, 9, 6));
+        painter.fillRect(QRectF(5, 4, 6, 1), Grey);
+        painter.fillRect(QRectF(5, 6, 6, 1), Grey);
+        painter.fillRect(QRectF(4, 9, 8, 4), Silver);
+        painter.fillRect(QRectF(6, 10, 2, 3), Black);
+    });
+}
+
+QIcon stopPlayPicture()
+{
+    return painted({16, 14}, [](QPainter& painter) {
+        painter.setPen(outline(Black));
+        painter.setBrush(Crimson);
+        painter.drawRect(QRectF(3.5, 2.5, 9, 9));
+        painter.setPen(outline(Rose));
+        painter.drawPolyline(QPolygonF({{4.5, 10.5}, {4.5, 3.5}, {11.5, 3.5}}));
+    });
+}
 
 // Drawn on a 32-unit grid, without antialiasing so that only those colours appear.
 QImage dishImage(int size, bool lit)

@@ -8,10 +8,11 @@
 
 class QPainter;
 
-// The small button pictures of the main window, drawn from pixel maps kept in the code.
-QPixmap openFolderPicture();
-QPixmap diskettePicture();
-QPixmap stopPlayPicture();
+// The small button pictures of the main window, painted for the pixel ratio of the screen they
+// are shown on; their one size (availableSizes) is their size on a screen of ratio 1.
+QIcon openFolderPicture();
+QIcon diskettePicture();
+QIcon stopPlayPicture();
 
 // The dish antenna: grey on a black stand, or lit yellow with a yellow beam, edged in white so
 // that it shows on a dark panel; 32 x 32 pixels in the sixteen standard colours, with a 64 x 64

@@ -2,13 +2,14 @@
 
 #include "ui/SpinEdit.h"
 
+#include "ui/SpinEditAccessible.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QStyle>
 #include <QToolButton>
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -35,6 +36,7 @@ SpinEdit::SpinEdit(QWidget* parent)
     , m_up(spinButton(Qt::UpArrow, this))
     , m_down(spinButton(Qt::DownArrow, this))
 {
+    makeAccessible(this);
     m_up->setAccessibleName(tr("Up"));
     m_down->setAccessibleName(tr("Down"));
     setTextMargins(0, 0, ButtonWidth, 0);
@@ -48,9 +50,7 @@ void SpinEdit::stepBy(int steps)
     qint64 value = text().toLongLong(&isNumber);
     if (!isNumber)
         value = 0;
-    using Limits = std::numeric_limits<qint64>;
-    if ((steps > 0 && value <= Limits::max() - steps) ||
-        (steps < 0 && value >= Limits::min() - steps))
+    if ((steps > 0 && value <= Highest - steps) || (steps < 0 && value >= Lowest - steps))
         value += steps;
     setText(QString::number(value));
 }

@@ -4,6 +4,8 @@
 
 #include <QLineEdit>
 
+#include <limits>
+
 class QToolButton;
 
 // A number field that keeps free text: typing accepts digits, "+" and "-" only (anything
@@ -15,6 +17,9 @@ class SpinEdit : public QLineEdit
 
 public:
     static constexpr int ButtonWidth = 15;
+    // The numbers the stepping reaches.
+    static constexpr qint64 Lowest = std::numeric_limits<qint64>::min();
+    static constexpr qint64 Highest = std::numeric_limits<qint64>::max();
 
     explicit SpinEdit(QWidget* parent = nullptr);
 

@@ -3,6 +3,7 @@
 #include "Tasks.h"
 #include "TestFiles.h"
 
+#include "model/Error.h"
 #include "platform/Command.h"
 #include "platform/RawText.h"
 #include "platform/Worker.h"
@@ -62,6 +63,10 @@ private Q_SLOTS:
     void aDroppedStartIsStillCollected();
     void runningCommandsTakeNoThreads();
     void wordsArriveAsTheirBytes();
+    void commandLineRunsThePickedFile_data();
+    void commandLineRunsThePickedFile();
+    void commandLineRefusesWhatNoLineNames_data();
+    void commandLineRefusesWhatNoLineNames();
 
 private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -254,6 +259,72 @@ void CommandTest::wordsArriveAsTheirBytes()
     QTRY_COMPARE_WITH_TIMEOUT(::access(name.constData(), F_OK), 0, StartTimeout);
     // QTemporaryDir cannot name it to remove it.
     QCOMPARE(::unlink(name.constData()), 0);
+}
+
+void CommandTest::commandLineRunsThePickedFile_data()
+{
+    // The file's name in the test's folder, as bytes.
+    QTest::addColumn<QByteArray>("name");
+    // Whether the line is the path as it is.
+    QTest::addColumn<bool>("asItIs");
+    QTest::newRow("plain") << QByteArray("run.sh") << true;
+    QTest::newRow("single quote") << QByteArray("it's") << true;
+    QTest::newRow("backslashes") << QByteArray("a\\b\\") << true;
+    QTest::newRow("blank") << QByteArray("my script.sh") << false;
+    QTest::newRow("blanks at the ends") << QByteArray(" two  blanks ") << false;
+    QTest::newRow("tab") << QByteArray("a\tb") << false;
+    QTest::newRow("no-break space") << QByteArray("a\xc2\xa0"
+                                                  "b")
+                                    << false;
+    QTest::newRow("quote") << QByteArray("say\"hi") << false;
+    QTest::newRow("quotes at the ends") << QByteArray("\"quoted\"") << false;
+    QTest::newRow("three quotes") << QByteArray("a\"\"\"b") << false;
+    QTest::newRow("only quotes") << QByteArray("\"\"") << false;
+    QTest::newRow("blank, quote and backslash") << QByteArray("a \\\" b\\") << false;
+    QTest::newRow("Latin-1 and a blank") << QByteArray("caf\xe9 cr\xe8me") << false;
+}
+
+// The line made for a picked or dropped file starts that very file, whatever its name holds; a
+// name the splitter takes as one word stays as it is.
+void CommandTest::commandLineRunsThePickedFile()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(bool, asItIs);
+    const QByteArray folder = QFile::encodeName(m_dir->path());
+    const QByteArray program = folder + '/' + name;
+    const QByteArray ran = folder + "/ran";
+    // Written by its bytes: QFile would name a file that is not UTF-8 otherwise.
+    const QByteArray script = "#!/bin/sh\nprintf '%s' \"$0\" >" + ran + "\n";
+    const int fd = ::open(program.constData(), O_WRONLY | O_CREAT | O_EXCL, 0700);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, script.constData(), size_t(script.size())), ssize_t(script.size()));
+    ::close(fd);
+
+    const QString line = commandLineFor(fromRaw(program));
+    QCOMPARE(line == fromRaw(program), asItIs);
+    QCOMPARE(programOf(line), fromRaw(program));
+    QVERIFY(start(line));
+    QTRY_COMPARE_WITH_TIMEOUT(fileContents(QFile::decodeName(ran)), program, StartTimeout);
+    // QTemporaryDir cannot name every one of them to remove it.
+    QCOMPARE(::unlink(program.constData()), 0);
+}
+
+void CommandTest::commandLineRefusesWhatNoLineNames_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("line break") << QStringLiteral("/tmp/a\nb");
+    QTest::newRow("carriage return") << QStringLiteral("/tmp/a\rb");
+    QTest::newRow("NUL") << QString(QStringLiteral("/tmp/a") + QChar(0) + QStringLiteral("b"));
+    QTest::newRow("empty") << QString();
+}
+
+// A line break would not survive the field and the settings, a NUL would cut the name short to
+// another file's, and an empty name runs nothing.
+void CommandTest::commandLineRefusesWhatNoLineNames()
+{
+    QFETCH(QString, path);
+    QCOMPARE(errorOf([&] { commandLineFor(path); }),
+             QStringLiteral("A command line cannot name the file \"%1\"").arg(path));
 }
 
 QTEST_GUILESS_MAIN(CommandTest)

@@ -6,7 +6,8 @@ type, the role and the name of the object it comes from, and its first detail (f
 gained, 0 lost), separated by tabs. Prints "ready" once it listens."""
 import pyatspi
 
-EVENTS = ("object:state-changed:checked", "object:state-changed:focused", "focus:")
+EVENTS = ("object:state-changed:checked", "object:state-changed:focused", "focus:",
+          "object:property-change:accessible-value")
 
 
 def heard(event):

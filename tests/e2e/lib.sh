@@ -147,11 +147,21 @@ focused_objects() {
     awk -F '\t' '("," $5 ",") ~ /,focused,/ { print $2 ":" $3 }' "$WORK/tree.txt"
 }
 
-# The states of the tool's first object of role $1 named $2, separated by commas.
-accessible_states() {
+# Column $1 of atspi_tree.py's line for the tool's first object of role $2 named $3.
+accessible_column() {
     /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/atspi_tree.py" quillstead 5 >"$WORK/tree.txt" 2>/dev/null ||
         return 1
-    awk -F '\t' -v role="$1" -v name="$2" '$2 == role && $3 == name { print $5; exit }' "$WORK/tree.txt"
+    awk -F '\t' -v column="$1" -v role="$2" -v name="$3" '$2 == role && $3 == name { print $column; exit }' "$WORK/tree.txt"
+}
+
+# The states of the tool's first object of role $1 named $2, separated by commas.
+accessible_states() {
+    accessible_column 5 "$@"
+}
+
+# The value of the tool's first object of role $1 named $2, its least and its greatest.
+accessible_value() {
+    accessible_column 6 "$@"
 }
 
 # Whether exactly one object, $1 (role:name), has the focus.

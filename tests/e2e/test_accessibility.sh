@@ -2,10 +2,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # Screen readers and the keyboard: through the real accessibility bus every window shows its
-# controls with names and roles, fields are labelled by their captions, and every window is
-# reached and left with keys only: the menu bar's letters, Shift+F10 and the Menu key for the
-# event list's menu, the Alt letters of the flat buttons. Screen readers are told when Space
-# flips a line's mark and where the focus goes, and one object has the focus at a time.
+# controls with names and roles, fields are labelled by their captions, the period field is a
+# spin button whose actions step it, and every window is reached and left with keys only: the
+# menu bar's letters, Shift+F10 and the Menu key for the event list's menu, the Alt letters of
+# the flat buttons. Screen readers are told when Space flips a line's mark, when the period's
+# number changes and where the focus goes, and one object has the focus at a time.
 source "$(dirname "$0")/lib.sh"
 
 printf 'one line\n' >"$WORK/events.log"
@@ -27,7 +28,7 @@ expect "list item" "Empty slot 2" "" Quillstead
 expect "list item" "Empty slot 10" "" Quillstead
 expect text "Event name" "Event name" Quillstead
 expect text "Filename" "Filename" Quillstead
-expect text "Period (m.)" "Period (m.)" Quillstead
+expect "spin button" "Period (m.)" "Period (m.)" Quillstead
 expect text "Play" "Play" Quillstead
 expect text "Execute" "Execute" Quillstead
 expect text "Log file" "Log file" Quillstead
@@ -37,6 +38,23 @@ expect "check box" "Autotray" "" Quillstead
 expect "push button" "Save" "" Quillstead
 expect "push button" "Select file" "" Quillstead
 expect "menu item" "Stop play" "" Quillstead
+
+# The period field is a spin button with the event's period as its value, bounded only as the
+# stepping is; its Increase and Decrease actions step it.
+spin_is() {
+    [ "$(accessible_value "spin button" "Period (m.)")" = "$1" ]
+}
+bounds="-9.22337e+18 9.22337e+18"
+wait_until 10 spin_is "5 $bounds" || fail "the period reads as '$(accessible_value "spin button" "Period (m.)")'"
+[[ ,$(accessible_column 7 "spin button" "Period (m.)"), == *,Increase,*Decrease,* ]] ||
+    fail "the period's actions are $(accessible_column 7 "spin button" "Period (m.)")"
+from=$(heard_so_far)
+/usr/bin/python3 "$(dirname "$0")/atspi_action.py" quillstead "spin button" "Period (m.)" Increase
+wait_until 5 spin_is "6 $bounds" || fail "Increase left the period at '$(accessible_value "spin button" "Period (m.)")'"
+wait_until 5 heard_line "$from" object:property-change:accessible-value "spin button:Period (m.)" 0 ||
+    fail "the new value was not told: $(tail -n +$((from + 1)) "$WORK/heard.log")"
+/usr/bin/python3 "$(dirname "$0")/atspi_action.py" quillstead "spin button" "Period (m.)" Decrease
+wait_until 5 spin_is "5 $bounds" || fail "Decrease left the period at '$(accessible_value "spin button" "Period (m.)")'"
 
 # The event list has the focus at start, and its current line holds it.
 xdotool windowfocus --sync "$MAIN_WINDOW"

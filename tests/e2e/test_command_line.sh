@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # The command line: --help and --version (and -h, -v) answer on standard output and exit 0
-# without a display; without a display the tool says in one line that it needs a graphical
-# session and exits 1; other arguments are ignored and Qt's own options work. Nothing of it
-# writes a file.
+# without a display, the help in the user's language; without a display the tool says in one
+# line, in the user's language too, that it needs a graphical session and exits 1; other
+# arguments are ignored and Qt's own options work. Nothing of it writes a file.
 source "$(dirname "$0")/lib.sh"
 
 mkdir -p "$WORK/home" "$WORK/cwd"
@@ -23,14 +23,29 @@ untouched() {
     [ -z "$written" ] || fail "$1 wrote: $written"
 }
 
-for help in --help -h "--help extra words" "-platform offscreen --help"; do
+# Runs the help as $2 (words) and checks its answer, which begins with $1; $3 names the run.
+check_help() {
+    local usage=$1 help=$2 run=${3:-$2}
     # shellcheck disable=SC2086
     run_bare $help
-    [ "$STATUS" -eq 0 ] || fail "$help ended with status $STATUS: $ERR"
-    [ -z "$ERR" ] || fail "$help wrote to standard error: $ERR"
-    [[ $OUT == "Usage: quillstead [options]"* ]] || fail "$help printed: $OUT"
-    grep -q -- '--version' <<<"$OUT" || fail "$help does not mention --version"
-    untouched "$help"
+    [ "$STATUS" -eq 0 ] || fail "$run ended with status $STATUS: $ERR"
+    [ -z "$ERR" ] || fail "$run wrote to standard error: $ERR"
+    [[ $OUT == "$usage"* ]] || fail "$run printed: $OUT"
+    grep -q -- '--version' <<<"$OUT" || fail "$run does not mention --version"
+    untouched "$run"
+}
+for help in --help -h "--help extra words" "-platform offscreen --help"; do
+    check_help "Usage: quillstead [options]" "$help"
+done
+# The help speaks the user's language where the tool has it: LANGUAGE counts outside the C
+# locale, as for the windows.
+for languages in "en_US.UTF-8 de Aufruf: quillstead [Optionen]" \
+    "en_US.UTF-8 ru Использование: quillstead [параметры]" \
+    "de_DE.UTF-8 - Aufruf: quillstead [Optionen]" \
+    "C.UTF-8 de Usage: quillstead [options]"; do
+    read -r lang language usage <<<"$languages"
+    [ "$language" != - ] || language=
+    LANG=$lang LANGUAGE=$language check_help "$usage" --help "--help under $lang and LANGUAGE=$language"
 done
 
 for version in --version -v; do
@@ -58,6 +73,11 @@ for displays in "- -" ":987 -" "- nonexist" ":987 nonexist" "- $WORK/stale.sock"
     [ ! -s "$WORK/out" ] || fail "$displays: it printed $(cat "$WORK/out")"
     untouched "$displays"
 done
+
+# The line in the user's language.
+LANG=ru_RU.UTF-8 LANGUAGE= run_bare
+[ "$STATUS" -eq 1 ] && [ "$ERR" = "quillstead: нужен графический сеанс (нет экрана, на котором можно показать окно)" ] ||
+    fail "without a display, under a Russian LANG: status $STATUS: $ERR"
 
 # Other arguments are ignored, Qt's -reverse included, which holds the letter of -v.
 start_xvfb

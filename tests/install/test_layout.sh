@@ -3,9 +3,10 @@
 
 # What `cmake --install` puts under a prefix: the executable, a menu entry the desktop accepts,
 # the icon at every size of the theme, each a PNG of that size, and as a scalable picture; the
-# manual page and the AppStream metadata; nothing else. The versions they name are the
-# executable's. Compressing the manual page, and the changelog and the copyright, are the
-# package's part (test_package.sh).
+# manual page and the AppStream metadata; nothing else. The menu entry and the AppStream
+# metadata speak every language of the tool; the versions they name are the executable's.
+# Compressing the manual page, and the changelog and the copyright, are the package's part
+# (test_package.sh).
 # Usage: test_layout.sh BUILD_DIR
 set -euo pipefail
 build=${1:?usage: $0 BUILD_DIR}
@@ -34,6 +35,19 @@ desktop=$prefix/share/applications/quillstead.desktop
 desktop-file-validate "$desktop" || fail "the desktop entry is not valid"
 grep -qx 'Exec=quillstead' "$desktop" || fail "the desktop entry does not start the tool"
 grep -qx 'Icon=quillstead' "$desktop" || fail "the desktop entry names another icon"
+# Every language of the tool's catalogues names, describes and finds the tool in the menu and in
+# software centres.
+languages=$(cd "$(dirname "$0")/../../translations" && ls quillstead_*.ts | sed 's/^quillstead_//; s/\.ts$//')
+metainfo=$prefix/share/metainfo/org.example.quillstead.metainfo.xml
+for language in $languages; do
+    for key in Name GenericName Comment Keywords; do
+        grep -q "^$key\[$language\]=." "$desktop" || fail "the desktop entry has no $key[$language]"
+    done
+    for element in name summary p caption; do
+        [ "$(grep -c "<$element xml:lang=\"$language\">" "$metainfo")" = "$(grep -c "<$element>" "$metainfo")" ] ||
+            fail "the AppStream metadata lacks <$element> in $language"
+    done
+done
 
 for size in $sizes; do
     png=$prefix/share/icons/hicolor/${size}x${size}/apps/quillstead.png
@@ -54,7 +68,6 @@ grep -qF "Quillstead $version" <<<"$man" || fail "the manual page is not of $ver
 for topic in --help --version Quillstead.ini XDG_RUNTIME_DIR "notification area"; do
     grep -qF -- "$topic" <<<"$man" || fail "the manual page does not speak of $topic"
 done
-metainfo=$prefix/share/metainfo/org.example.quillstead.metainfo.xml
-appstreamcli validate --no-net "$metainfo" >&2 || fail "the AppStream metadata is not valid"
+appstreamcli validate --pedantic --no-net "$metainfo" >&2 || fail "the AppStream metadata is not valid"
 grep -qF "<release version=\"$version\"" "$metainfo" || fail "the AppStream release is not $version"
 echo PASS

@@ -4,7 +4,8 @@
 # The Debian packages made from this tree are ones Debian could take: the source package, and
 # the binary package that dpkg-buildpackage builds from it alone, give lintian (pedantic, with
 # its experimental tags) no error and no warning; the package's version is the executable's,
-# the executable keeps its version record and carries the hardening Debian builds with.
+# the executable keeps its version record and carries the hardening Debian builds with, and the
+# package recommends what the desktop's parts need.
 # Offline. The package's build leaves the tests out: the suite that runs this one runs them.
 # Usage: test_package.sh SOURCE_DIR [OUTPUT_DIR]   (OUTPUT_DIR gets the packages)
 set -euo pipefail
@@ -45,6 +46,13 @@ for changes in "$work"/quillstead_*_source.changes "$work"/quillstead_*_"$arch".
     report=$(grep -v 'running with root privileges' <<<"$report" || true)
     echo "lintian $(basename "$changes"): ${report:-no tags}"
     [ $status -eq 0 ] || fail "lintian $(basename "$changes")"
+done
+# What sound on PulseAudio or PipeWire, Qt's own texts in the user's language and a Wayland
+# session need, without making them a must.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for package in gstreamer1.0-pulseaudio qt6-translations-l10n qt6-wayland; do
+    grep -qE "(^|, )$package(,|$)" <<<"$recommends" ||
+        fail "the package does not recommend $package: $recommends"
 done
 
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/quillstead >"$work/quillstead"

@@ -13,10 +13,12 @@
 #include "ui/EditButton.h"
 #include "ui/SpinEdit.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
@@ -162,6 +164,7 @@ private Q_SLOTS:
     void periodTyping();
     void periodStepping_data();
     void periodStepping();
+    void periodIsASpinButton();
 
     void pickers_data();
     void pickers();
@@ -177,6 +180,8 @@ private Q_SLOTS:
     void fileDrops_data();
     void fileDrops();
     void fileNameDropWaitsForNoShare();
+    void droppedProgramRunsAtTheFiring();
+    void executeRefusesANameNoLineHolds();
 
     void pastedLineBreakBecomesASpace_data();
     void pastedLineBreakBecomesASpace();
@@ -619,6 +624,13 @@ void EditorTest::periodStepping_data()
     QTest::newRow("large, Up") << "99999999999"
                                << "Up"
                                << "100000000000";
+    // A screen reader's actions step as the keys do.
+    QTest::newRow("41, Increase") << "41"
+                                  << "Increase"
+                                  << "42";
+    QTest::newRow("-, Decrease") << "-"
+                                 << "Decrease"
+                                 << "-1";
 }
 
 void EditorTest::periodStepping()
@@ -636,10 +648,69 @@ void EditorTest::periodStepping()
         QTest::keyClick(period, Qt::Key_Down);
     else if (how == QLatin1String("up button"))
         period->upButton()->click();
-    else
+    else if (how == QLatin1String("down button"))
         period->downButton()->click();
+    else
+        QAccessible::queryAccessibleInterface(period)->actionInterface()->doAction(how);
     QCOMPARE(period->text(), result);
     QVERIFY(saveMarked());
+}
+
+// Screen readers hear the period field as Qt's own spin box is heard: a spin button with its
+// caption as its name, the number as its value within the stepping's bounds, and its text to
+// read and edit; the arrow buttons are no objects of their own.
+void EditorTest::periodIsASpinButton()
+{
+    auto* period = control<SpinEdit>(QStringLiteral("edPeriod"));
+    period->setText(QStringLiteral("15"));
+    QAccessibleInterface* spin = QAccessible::queryAccessibleInterface(period);
+    QCOMPARE(spin->role(), QAccessible::SpinBox);
+    QCOMPARE(spin->text(QAccessible::Name), QStringLiteral("Period (m.)"));
+    QCOMPARE(spin->text(QAccessible::Value), QStringLiteral("15"));
+    QVERIFY(spin->state().editable);
+    QCOMPARE(spin->childCount(), 0);
+    const auto labels = spin->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.first().first->object(), control(QStringLiteral("RxLabel4")));
+
+    QAccessibleValueInterface* value = spin->valueInterface();
+    QVERIFY(value);
+    QCOMPARE(value->currentValue(), QVariant(qint64(15)));
+    QCOMPARE(value->minimumValue(), QVariant(std::numeric_limits<qint64>::min()));
+    QCOMPARE(value->maximumValue(), QVariant(std::numeric_limits<qint64>::max()));
+    QCOMPARE(value->minimumStepSize(), QVariant(1));
+    form()->sbSaveToBlack();
+    value->setCurrentValue(30.0);
+    QCOMPARE(period->text(), QStringLiteral("30"));
+    QVERIFY(saveMarked());
+    period->setText(QStringLiteral("+"));
+    QCOMPARE(value->currentValue(), QVariant());
+
+    QAccessibleActionInterface* actions = spin->actionInterface();
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::increaseAction()));
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::decreaseAction()));
+    QCOMPARE(actions->keyBindingsForAction(QAccessibleActionInterface::increaseAction()),
+             QStringList{QStringLiteral("Up")});
+
+    QAccessibleTextInterface* text = spin->textInterface();
+    QVERIFY(text);
+    period->setText(QStringLiteral("-12"));
+    period->setCursorPosition(1);
+    QCOMPARE(text->characterCount(), 3);
+    QCOMPARE(text->text(1, 3), QStringLiteral("12"));
+    QCOMPARE(text->cursorPosition(), 1);
+    // Each character's place lies inside the field, left of the next one's.
+    const QRect field(period->mapToGlobal(QPoint(0, 0)), period->size());
+    for (int offset = 0; offset < 3; ++offset) {
+        QVERIFY(field.contains(text->characterRect(offset)));
+        if (offset > 0)
+            QVERIFY(text->characterRect(offset).left() >= text->characterRect(offset - 1).right());
+        const QRect place = text->characterRect(offset);
+        QCOMPARE(text->offsetAtPoint(QPoint(place.left() + place.width() / 4, place.center().y())),
+                 offset);
+    }
+    spin->editableTextInterface()->replaceText(1, 3, QStringLiteral("7"));
+    QCOMPARE(period->text(), QStringLiteral("-7"));
 }
 
 void EditorTest::pickers_data()
@@ -668,19 +739,29 @@ void EditorTest::pickers()
     QFETCH(bool, confirm);
 
     QTemporaryDir files;
-    const QString old = files.filePath(QStringLiteral("old.wav"));
+    const QString old = files.filePath(QStringLiteral("old one.wav"));
     const QString chosen = files.filePath(QStringLiteral("not yet there.wav"));
+    // "Execute" holds a command line, which names a file with blanks in quotes.
+    const bool isAction = fieldName == QLatin1String("edAction");
+    const auto asField = [isAction](const QString& name) {
+        return isAction ? u'"' + name + u'"' : name;
+    };
     auto* picker = control<EditButton>(fieldName);
-    picker->setText(old);
+    picker->setText(asField(old));
     form()->sbSaveToBlack();
 
-    QString shownName, title;
+    QString shownName, title, acceptCaption;
     picker->button()->click();
     QVERIFY(answerModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         QVERIFY(dialog);
         shownName = dialog->objectName();
         title = dialog->windowTitle();
+        auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        for (QAbstractButton* button : buttons->buttons()) {
+            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                acceptCaption = button->text();
+        }
         QCOMPARE(dialog->selectedFiles(), QStringList{old});
         if (confirm) {
             qobject_cast<QLineEdit*>(dialog->focusWidget())->setText(chosen);
@@ -692,11 +773,14 @@ void EditorTest::pickers()
 
     QCOMPARE(shownName, dialogName);
     QCOMPARE(title, QStringLiteral("Select file"));
+    // "Filename" names a file to watch, which need not exist: its dialog saves nothing.
+    QCOMPARE(acceptCaption, dialogName == QLatin1String("SaveDlg1") ? QStringLiteral("&Select")
+                                                                    : QStringLiteral("&Open"));
     const bool isLogName = fieldName == QLatin1String("edLogName");
     // The common settings are written once the dialog has closed, whether it was confirmed or not.
     if (isLogName)
         QTRY_COMPARE(setting("Quillstead", "LogFileName"), (confirm ? chosen : old).toUtf8());
-    QTRY_COMPARE(picker->text(), confirm ? chosen : old);
+    QTRY_COMPARE(picker->text(), asField(confirm ? chosen : old));
     QCOMPARE(saveMarked(), confirm && !isLogName);
     if (isLogName)
         QCOMPARE(setting("Quillstead", "AutoTray"), QByteArray("0"));
@@ -892,8 +976,10 @@ void EditorTest::fileDrops_data()
     // The file manager proposes a move, which would have it remove the file: a copy is taken.
     row("Play, Shift held", "edPlayName", "file://ROOT/ding.wav", {}, "ROOT/ding.wav",
         Qt::CopyAction | Qt::MoveAction, Qt::ShiftModifier);
+    // "Execute" holds a command line: a name with a blank goes in as one quoted word.
     row("Execute, localhost, UTF-8 and a blank", "edAction",
-        "file://localhostROOT/run%20caf%C3%A9\r\n", {}, "ROOT/run caf\xc3\xa9");
+        "file://localhostROOT/run%20caf%C3%A9\r\n", {}, "\"ROOT/run caf\xc3\xa9\"");
+    row("Execute, one word", "edAction", "file://ROOT/run.sh", {}, "ROOT/run.sh");
     row("Log file", "edLogName", "file://ROOT/events.log\r\n", {}, "ROOT/events.log");
 
     for (const char* field : {"edFileName", "edPlayName", "edAction", "edLogName"})
@@ -969,6 +1055,49 @@ void EditorTest::fileNameDropWaitsForNoShare()
     QVERIFY(dropOnto(fileName, *local).drop);
     QTRY_COMPARE(fileName->text(), files.path() + QStringLiteral("/*"));
     QVERIFY(saveMarked());
+}
+
+// A program dropped from a file manager runs when its event fires, a blank in its name and all.
+void EditorTest::droppedProgramRunsAtTheFiring()
+{
+    QTemporaryDir files;
+    const QString program = files.filePath(QStringLiteral("my script.sh"));
+    const QString ran = files.filePath(QStringLiteral("ran"));
+    QVERIFY(putFile(program, "#!/bin/sh\nprintf '%s' \"$0\" >'" + QFile::encodeName(ran) + "'\n"));
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+    const QString watched = files.filePath(QStringLiteral("here"));
+    QVERIFY(putFile(watched, {}));
+    form()->edLogName->setText(files.filePath(QStringLiteral("events.log")));
+
+    form()->selectLine(0);
+    form()->lxEventListClick();
+    field("edEventName")->setText(QStringLiteral("Runner"));
+    field("edFileName")->setText(watched);
+    field("edPeriod")->setText(QStringLiteral("0"));
+    std::unique_ptr<QMimeData> data(uriList(QUrl::fromLocalFile(program).toEncoded()));
+    QVERIFY(dropOnto(field("edAction"), *data).drop);
+    form()->sbSaveClick();
+    form()->setChecked(0, true);
+    form()->timerList().tick();
+    QTRY_COMPARE_WITH_TIMEOUT(fileContents(ran), QFile::encodeName(program), 10000);
+}
+
+// A name with a line break cannot stay in the one-line field: the drop is refused with a word
+// why, and the field keeps what it held.
+void EditorTest::executeRefusesANameNoLineHolds()
+{
+    QTemporaryDir files;
+    auto* action = field("edAction");
+    action->setText(QStringLiteral("before"));
+    form()->sbSaveToBlack();
+    std::unique_ptr<QMimeData> data(
+        uriList("file://" + QFile::encodeName(files.path()) + "/two%0Alines"));
+    dropOnto(action, *data);
+    QCOMPARE(errors(), QStringList{QStringLiteral("A command line cannot name the file \"%1\"")
+                                       .arg(files.filePath(QStringLiteral("two\nlines")))});
+    errors().clear();
+    QCOMPARE(action->text(), QStringLiteral("before"));
+    QVERIFY(!saveMarked());
 }
 
 QTEST_MAIN(EditorTest)

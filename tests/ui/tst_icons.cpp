@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "ContrastRatio.h"
+#include "ui/EditButton.h"
+#include "ui/FlatButton.h"
 #include "ui/Pictures.h"
 
 #include <QDirIterator>
@@ -10,6 +12,10 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
 
 namespace {
 // The least contrast that lets a shape be made out (WCAG's for the parts of a user interface).
@@ -26,15 +32,16 @@ bool farApart(QRgb a, QRgb b)
            apart(qBlue(a), qBlue(b));
 }
 
-// The pixels of one picture that match no pixel at or next to their place in the other.
-int unmatched(const QImage& picture, const QImage& other)
+// The pixels of one picture that match no pixel at their place in the other or up to reach pixels
+// from it.
+int unmatched(const QImage& picture, const QImage& other, int reach = 1)
 {
     int count = 0;
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {
             bool matched = false;
-            for (int dy = -1; dy <= 1 && !matched; ++dy)
-                for (int dx = -1; dx <= 1 && !matched; ++dx)
+            for (int dy = -reach; dy <= reach && !matched; ++dy)
+                for (int dx = -reach; dx <= reach && !matched; ++dx)
                     matched = other.valid(x + dx, y + dy) &&
                               !farApart(picture.pixel(x, y), other.pixel(x + dx, y + dy));
             count += !matched;
@@ -74,10 +81,51 @@ QStringList filesBelow(const QString& folder)
     files.sort();
     return files;
 }
+// The blocks of ratio x ratio pixels whose pixels are not all alike: a picture enlarged pixel by
+// pixel has none.
+int mixedBlocks(const QImage& picture, int ratio)
+{
+    int mixed = 0;
+    for (int top = 0; top + ratio <= picture.height(); top += ratio) {
+        for (int left = 0; left + ratio <= picture.width(); left += ratio) {
+            bool alike = true;
+            for (int y = top; y < top + ratio && alike; ++y)
+                for (int x = left; x < left + ratio && alike; ++x)
+                    alike = picture.pixel(x, y) == picture.pixel(left, top);
+            mixed += !alike;
+        }
+    }
+    return mixed;
+}
+
+// Whether the opaque pixels of the picture stand somewhere in the image, each as it is.
+bool showsPicture(const QImage& image, const QImage& picture)
+{
+    for (int top = 0; top + picture.height() <= image.height(); ++top) {
+        for (int left = 0; left + picture.width() <= image.width(); ++left) {
+            bool same = true;
+            for (int y = 0; y < picture.height() && same; ++y) {
+                for (int x = 0; x < picture.width() && same; ++x) {
+                    const QRgb pixel = picture.pixel(x, y);
+                    same = qAlpha(pixel) != 255 || image.pixel(left + x, top + y) == pixel;
+                }
+            }
+            if (same)
+                return true;
+        }
+    }
+    return false;
+}
+
+using Picture = std::function<QIcon()>;
+
 } // namespace
 
+Q_DECLARE_METATYPE(Picture)
+
 // The dish as the tray and the desktop theme show it: the same drawing at every size, seen on
-// dark and light panels alike, the beam of the lit picture whole.
+// dark and light panels alike, the beam of the lit picture whole. The buttons' pictures at the
+// pixel ratio of a dense screen.
 class IconsTest : public QObject
 {
     Q_OBJECT
@@ -90,6 +138,10 @@ private slots:
     void dishShowsOnDarkAndLightPanels();
     void beamStaysInside_data();
     void beamStaysInside();
+    void buttonPicturesArePaintedForTheRatio_data();
+    void buttonPicturesArePaintedForTheRatio();
+    void buttonsShowThePictureForTheirRatio_data();
+    void buttonsShowThePictureForTheirRatio();
 };
 
 // The icons kept in the tree are make_icons' output from the drawing as it is now: the same files,
@@ -234,6 +286,86 @@ void IconsTest::beamStaysInside()
         }
     }
     QVERIFY(beam >= size * size / 64);
+}
+
+void IconsTest::buttonPicturesArePaintedForTheRatio_data()
+{
+    QTest::addColumn<Picture>("picture");
+    QTest::addColumn<int>("ratio");
+    for (const int ratio : {2, 3}) {
+        QTest::addRow("open folder at %d", ratio) << Picture(openFolderPicture) << ratio;
+        QTest::addRow("diskette at %d", ratio) << Picture(diskettePicture) << ratio;
+    }
+}
+
+// At 200 % (QT_SCALE_FACTOR=2, a desktop at 192 dpi) a picture is painted with twice the pixels:
+// the same picture, but with finer steps along its slanted edges than the small one enlarged.
+void IconsTest::buttonPicturesArePaintedForTheRatio()
+{
+    QFETCH(Picture, picture);
+    QFETCH(int, ratio);
+    const QIcon icon = picture();
+    const QSize size = icon.availableSizes().value(0);
+    const QPixmap dense = icon.pixmap(size, ratio);
+    QCOMPARE(dense.size(), size * ratio);
+    QCOMPARE(dense.devicePixelRatio(), qreal(ratio));
+
+    const QImage fine = dense.toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage enlarged = icon.pixmap(size, 1)
+                                .toImage()
+                                .convertToFormat(QImage::Format_ARGB32)
+                                .scaled(fine.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // Within a pixel of the small picture, but for a few where its slanted edges step
+    // elsewhere.
+    int drawn = 0;
+    for (int y = 0; y < fine.height(); ++y)
+        for (int x = 0; x < fine.width(); ++x)
+            drawn += qAlpha(fine.pixel(x, y)) != 0;
+    const int differing = unmatched(fine, enlarged, ratio);
+    QVERIFY2(differing <= drawn / 100,
+             qPrintable(QStringLiteral("%1 of %2 pixels differ").arg(differing).arg(drawn)));
+    const int mixed = mixedBlocks(fine, ratio);
+    QVERIFY2(
+        mixed >= 3,
+        qPrintable(QStringLiteral("%1 blocks finer than the small picture's pixels").arg(mixed)));
+}
+
+void IconsTest::buttonsShowThePictureForTheirRatio_data()
+{
+    QTest::addColumn<Picture>("picture");
+    QTest::addColumn<bool>("flat");
+    QTest::newRow("Save") << Picture(diskettePicture) << true;
+    QTest::newRow("picker") << Picture(openFolderPicture) << false;
+}
+
+// The Save button and a picker's button show the picture painted for the pixel ratio of their
+// screen: the picture itself in a plain run, twice as fine in the run at QT_SCALE_FACTOR=2.
+void IconsTest::buttonsShowThePictureForTheirRatio()
+{
+    QFETCH(Picture, picture);
+    QFETCH(bool, flat);
+    std::unique_ptr<QWidget> button;
+    QWidget* drawn = nullptr;
+    if (flat) {
+        button = std::make_unique<FlatButton>(QStringLiteral("Save"), picture(), 8);
+        button->resize(69, 25);
+        drawn = button.get();
+    } else {
+        auto* field = new EditButton(picture());
+        button.reset(field);
+        field->resize(201, 21);
+        drawn = field->button();
+    }
+    button->show();
+    QVERIFY(QTest::qWaitForWindowExposed(button.get()));
+    const qreal ratio = drawn->devicePixelRatioF();
+    QCOMPARE(ratio, qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble());
+
+    const QIcon icon = picture();
+    const QImage painted = icon.pixmap(icon.availableSizes().value(0), ratio)
+                               .toImage()
+                               .convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(showsPicture(drawn->grab().toImage().convertToFormat(QImage::Format_ARGB32), painted));
 }
 
 QTEST_MAIN(IconsTest)
