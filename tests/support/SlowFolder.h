@@ -12,7 +12,7 @@
 
 // A folder served over FUSE by tests/slowfs.py whose listing takes delayMs in all, or never
 // comes (Hang::Listing), or whose entries never answer at all (Hang::Entries), as a share over a
-// slow or dead link. Counts the listings started in it.
+// slow or dead link. Counts the listings started in it. More of slowfs.py's options may follow.
 class SlowFolder
 {
 public:
@@ -23,7 +23,7 @@ public:
         Entries
     };
 
-    SlowFolder(int entries, int delayMs, Hang hang = Hang::Nothing)
+    SlowFolder(int entries, int delayMs, Hang hang = Hang::Nothing, const QStringList& more = {})
     {
         QStringList arguments{
             QStringLiteral(SLOWFS_SCRIPT), path(),
@@ -35,6 +35,7 @@ public:
             arguments << QStringLiteral("--hang");
         else if (hang == Hang::Entries)
             arguments << QStringLiteral("--hang-entries");
+        arguments << more;
         QDir().mkpath(path());
         m_server.setProcessChannelMode(QProcess::ForwardedChannels);
         m_server.start(QStringLiteral("/usr/bin/python3"), arguments);
@@ -51,6 +52,14 @@ public:
             m_server.kill();
             m_server.waitForFinished();
         }
+    }
+
+    // Ends the server as a crash would: the requests it leaves waiting fail, and so a thread held
+    // in the share comes free, and the close of a file it never flushes returns.
+    void kill()
+    {
+        m_server.kill();
+        m_server.waitForFinished();
     }
 
     static bool available() { return QFile::exists(QStringLiteral("/dev/fuse")); }
