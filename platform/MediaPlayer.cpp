@@ -89,6 +89,9 @@ SoundFile readSound(const QString& fileName)
     if (!fd || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode))
         throw unreadable();
     SoundFile sound;
+    // Grown block by block, the bytes would pass through copies of up to half as much again.
+    if (status.st_size <= InMemoryLimit)
+        sound.bytes.reserve(status.st_size);
     char block[65536];
     for (;;) {
         const ssize_t got = ::read(fd.get(), block, sizeof block);
