@@ -41,8 +41,8 @@ struct SoundFile
 };
 
 // A file without a name in the cache home, which the kernel removes with its last descriptor,
-// however the tool ends. Only local file systems make such files (not NFS, SMB nor FUSE): where
-// the cache home lies on a share, or is missing, the copy is held in memory instead.
+// however the tool ends. Network file systems (NFS, SMB, most FUSE ones) make no such files:
+// where the cache home lies on one, or is missing, the copy is held in memory instead.
 UniqueFd newCopy()
 {
     QString cache = qEnvironmentVariable("XDG_CACHE_HOME");

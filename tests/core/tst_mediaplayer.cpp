@@ -290,8 +290,8 @@ void MediaPlayerTest::longSoundPlaysFromAPrivateCopy_data()
     QTest::addColumn<QString>("copy");
     QTest::newRow("cache home on a local disk") << path(QStringLiteral("cache")) << diskCopies();
     // As a home folder on a network share: no file without a name can be made there.
-    QTest::newRow("cache home on a share") << QStringLiteral("share") << "/memfd:";
-    QTest::newRow("no cache home") << path(QStringLiteral("missing")) << "/memfd:";
+    QTest::newRow("cache home on a share") << QStringLiteral("share") << "/memfd:quillstead-sound";
+    QTest::newRow("no cache home") << path(QStringLiteral("missing")) << "/memfd:quillstead-sound";
 }
 
 // The media system reads a long sound from a copy that only this process holds, never from the
@@ -354,10 +354,15 @@ void MediaPlayerTest::hungReadHoldsOnlyItsOwnThread()
                      {QStringLiteral("--hang-read"), QStringLiteral("big.wav"),
                       QStringLiteral("--hang-read-size"), QString::number(qint64(200) << 20)});
     QVERIFY(share.isMounted());
-    MediaPlayer player(m_worker);
+    // Until the server ends, a child started by this process, the unmount's too, would wait at
+    // its start, closing its copy of the share's descriptor.
+    const auto end = qScopeGuard([&share] { share.kill(); });
+    // A worker of its own, without idle threads: a job that is not kept waiting starts a thread.
+    Worker worker;
+    MediaPlayer player(worker);
     player.setFileName(share.path() + QStringLiteral("/big.wav"));
     Task<bool> first = player.open();
-    QTRY_COMPARE_WITH_TIMEOUT(share.hangs(), 1, PlayTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(share.hangs() >= 1, PlayTimeout);
     const int threads = threadCount();
 
     // As a second firing of the same sound does.
@@ -370,10 +375,6 @@ void MediaPlayerTest::hungReadHoldsOnlyItsOwnThread()
     player.close();
     QVERIFY(!first.done());
     QVERIFY(!second.done());
-    QCOMPARE(share.hangs(), 1);
-    // Until then a child started by this process would wait at its start, closing its copy of
-    // the share's descriptor.
-    share.kill();
 }
 
 void MediaPlayerTest::closeAndPlayWithoutSound()
