@@ -17,14 +17,15 @@
 # in the share. --hold read (or write) holds one worker thread instead, inside a read of the
 # sound that a firing plays (or a write of the event log) of a file whose server goes away in the
 # middle (slowfs.py --hang-read, --hang-write); with --fd3 the tool inherits descriptor 3 open on
-# that file, below its sockets. At the end, for each way and tool: how many tries had both
-# windows gone within 200 ms, and the slowest.
+# that file, below its sockets; --size gives the sound that --hold read holds a size in MiB (4 KiB
+# without it). At the end, for each way and tool: how many tries had both windows gone within
+# 200 ms, and the slowest.
 # Usage: bench/bench_exit.sh BENCH_BUILD_DIR [--runs N] [--timeout S] [--no-listing]
-#            [--hold read|write [--fd3]] LABEL=QUILLSTEAD... [WAY ...]
+#            [--hold read|write [--fd3] [--size MIB]] LABEL=QUILLSTEAD... [WAY ...]
 #   e.g. bench/bench_exit.sh build-bench before=../old/build-bench/quillstead now=build-bench/quillstead
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-usage="usage: $0 BENCH_BUILD_DIR [--runs N] [--timeout S] [--no-listing] [--hold read|write [--fd3]] LABEL=QUILLSTEAD... [WAY ...]"
+usage="usage: $0 BENCH_BUILD_DIR [--runs N] [--timeout S] [--no-listing] [--hold read|write [--fd3] [--size MIB]] LABEL=QUILLSTEAD... [WAY ...]"
 build=$(cd "${1:?$usage}" && pwd)
 shift
 runs=3
@@ -32,6 +33,7 @@ timeout=10
 listing=L
 hold=
 fd3=
+size=()
 labels=()
 binaries=()
 ways=()
@@ -42,6 +44,7 @@ while [ $# -gt 0 ]; do
     --no-listing) listing=; shift ;;
     --hold) hold=$2; shift 2 ;;
     --fd3) fd3=3; shift ;;
+    --size) size=(--hang-read-size $(($2 << 20))); shift 2 ;;
     -*) echo "unknown argument $1" >&2; exit 2 ;;
     *=*) labels+=("${1%%=*}"); binaries+=("$(realpath "${1#*=}")"); shift ;;
     *) ways+=("$1"); shift ;;
@@ -107,7 +110,7 @@ try_way() {
             --count "$WORK/share.log" >"$WORK/slowfs.log" 2>&1 &
     else
         /usr/bin/python3 "$here/../tests/slowfs.py" "$share" --entries 0 "--hang-$hold" \
-            "$held_file" --hangs "$WORK/hangs" >"$WORK/slowfs.log" 2>&1 &
+            "$held_file" ${size[@]+"${size[@]}"} --hangs "$WORK/hangs" >"$WORK/slowfs.log" 2>&1 &
         if [ "$hold" = read ]; then play=$share/$held_file; else log=$share/$held_file; fi
     fi
     server=$!

@@ -15,8 +15,9 @@
 #   (bench_responsive.sh); a Save clicked during a 10-second listing (bench_save.sh); Exit
 #   from every path while a share hangs, then 20 times each while a worker thread is inside a
 #   read or a write of a share, with and without a descriptor on the share below the tool's
-#   sockets (bench_exit.sh); and the threads and descriptors after uncheck/check cycles on five
-#   hung shares (bench_threads.sh).
+#   sockets (bench_exit.sh), and 10 times each while the read of a 200 MiB sound is held; the
+#   threads and descriptors after uncheck/check cycles on five hung shares (bench_threads.sh); and
+#   the time to playing and the memory of sounds from 1 MiB to 2 GiB (bench_sound.sh).
 # Options:
 #   --root DIR          where the test folders live (default /tmp/quillstead-bench)
 #   --quick             leave out the folder of 1,000,000 entries (slow to create the first time)
@@ -30,10 +31,11 @@ filecheck=()
 million=(--million)
 desktop=()
 responsive=()
+sound=()
 tools=()
 while [ $# -gt 0 ]; do
     case $1 in
-    --root) filecheck+=("$1" "$2"); responsive+=("$1" "$2"); shift 2 ;;
+    --root) filecheck+=("$1" "$2"); responsive+=("$1" "$2"); sound+=("$1" "$2"); shift 2 ;;
     --runs) filecheck+=("$1" "$2"); shift 2 ;;
     --quick) million=(); responsive+=(--quick); shift ;;
     --idle) desktop+=(--idle "$2"); shift 2 ;;
@@ -70,4 +72,8 @@ for held in "read" "read --fd3" "write" "write --fd3"; do
     bench/bench_exit.sh build-bench --runs 20 --timeout 3 --hold $held "${tools[@]}"
 done
 echo
+bench/bench_exit.sh build-bench --runs 10 --timeout 3 --hold read --size 200 "${tools[@]}"
+echo
 bench/bench_threads.sh build-bench "${tools[@]}"
+echo
+bench/bench_sound.sh build-bench ${sound[@]+"${sound[@]}"} "${tools[@]}"

@@ -11,6 +11,8 @@
 #include <QAudioOutput>
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QTimer>
@@ -18,8 +20,10 @@
 
 #include <cerrno>
 #include <exception>
+#include <memory>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,16 +31,48 @@ namespace {
 // Long enough for a local file to load, short enough that a sound the media system is slow to
 // take does not hold up the firing; a sound still loading then plays when it is ready.
 constexpr int LoadWaitMilliseconds = 2000;
-// Sounds up to this size are read into memory; a longer one is played from its file.
+// Sounds up to this size are read into memory; a longer one is copied to a file of its own.
 constexpr qint64 InMemoryLimit = qint64(64) << 20;
 
 struct SoundFile
 {
     QByteArray bytes;
-    UniqueFd fd; // set instead of the bytes for a long file
+    UniqueFd copy; // set instead of the bytes for a long file
 };
 
+// A file without a name in the cache home, which the kernel removes with its last descriptor,
+// however the tool ends. Network file systems (NFS, SMB, most FUSE ones) make no such files:
+// where the cache home lies on one, or is missing, the copy is held in memory instead.
+UniqueFd newCopy()
+{
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (cache.isEmpty() || QDir::isRelativePath(cache))
+        cache = QDir::homePath() + QStringLiteral("/.cache");
+    UniqueFd copy(::open(QFile::encodeName(cache).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC,
+                         S_IRUSR | S_IWUSR));
+    if (!copy)
+        copy.reset(::memfd_create("quillstead-sound", MFD_CLOEXEC));
+    return copy;
+}
+
+bool writeAll(int fd, const char* data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t put = ::write(fd, data, size_t(size));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        data += put;
+        size -= put;
+    }
+    return true;
+}
+
 // Runs on the worker: the open and the reads are where a share that does not answer holds up.
+// The whole sound is brought here, to memory or to a local copy, so that neither this program's
+// user-interface thread nor the media system ever reads the share, which may stop answering in
+// the middle of a sound.
 SoundFile readSound(const QString& fileName)
 {
     UniqueFd fd(::open(toRaw(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -52,9 +88,10 @@ SoundFile readSound(const QString& fileName)
     struct stat status;
     if (!fd || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode))
         throw unreadable();
-    if (status.st_size > InMemoryLimit)
-        return {{}, std::move(fd)};
     SoundFile sound;
+    // Grown block by block, the bytes would pass through copies of up to half as much again.
+    if (status.st_size <= InMemoryLimit)
+        sound.bytes.reserve(status.st_size);
     char block[65536];
     for (;;) {
         const ssize_t got = ::read(fd.get(), block, sizeof block);
@@ -64,9 +101,30 @@ SoundFile readSound(const QString& fileName)
             throw unreadable();
         if (got == 0)
             break;
-        sound.bytes.append(block, got);
+        // A share's file may hold more than its size said.
+        if (!sound.copy &&
+            (status.st_size > InMemoryLimit || sound.bytes.size() + got > InMemoryLimit)) {
+            sound.copy = newCopy();
+            if (!sound.copy ||
+                !writeAll(sound.copy.get(), sound.bytes.constData(), sound.bytes.size()))
+                throw unreadable();
+            sound.bytes = QByteArray();
+        }
+        if (!sound.copy)
+            sound.bytes.append(block, got);
+        else if (!writeAll(sound.copy.get(), block, got))
+            throw unreadable();
     }
     return sound;
+}
+
+// Closing the last descriptor of a long sound's copy frees its blocks, which takes tens of
+// milliseconds for a sound of a gigabyte or two.
+void releaseOnWorker(Worker& worker, UniqueFd copy)
+{
+    if (copy)
+        worker.post(
+            {.work = [copy = std::make_shared<UniqueFd>(std::move(copy))] { copy->reset(); }});
 }
 } // namespace
 
@@ -100,12 +158,14 @@ Task<bool> MediaPlayer::open()
         failure = std::current_exception();
     }
     // Overtaken while the file was read: the player is the newcomer's, whatever this read gave.
-    if (generation != m_generation)
+    if (generation != m_generation) {
+        releaseOnWorker(m_worker, std::move(sound.copy));
         co_return false;
+    }
     if (failure)
         std::rethrow_exception(failure);
     m_sound = std::move(sound.bytes);
-    m_file = std::move(sound.fd);
+    m_file = std::move(sound.copy);
 
     createPlayer();
     // The system's default output may have changed since the last sound.
@@ -140,7 +200,8 @@ void MediaPlayer::close()
     }
     delete std::exchange(m_buffer, nullptr);
     m_sound.clear();
-    m_file.reset();
+    // After the media system has let go of the copy, so that this is its last descriptor.
+    releaseOnWorker(m_worker, std::move(m_file));
 }
 
 bool MediaPlayer::isPlaying() const
@@ -202,8 +263,9 @@ Task<QString> MediaPlayer::load(quint64 generation)
     } else {
         m_buffer = new QBuffer(&m_sound, this);
         m_buffer->open(QIODevice::ReadOnly);
-        // The name only tells the media system what it plays; the sound comes from memory.
-        m_player->setSourceDevice(m_buffer, QUrl::fromLocalFile(m_fileName));
+        // Qt looks up the name given with the sound on this thread, and a share's name may not
+        // answer: the root folder's cannot fail to. The sound's kind is told by its bytes.
+        m_player->setSourceDevice(m_buffer, QUrl::fromLocalFile(QStringLiteral("/")));
     }
     if (m_player->mediaStatus() == QMediaPlayer::LoadingMedia) {
         QTimer::singleShot(LoadWaitMilliseconds, &listener, [&settled] { settled.wake(); });

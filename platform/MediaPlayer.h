@@ -52,8 +52,8 @@ private:
     Worker& m_worker;
     QString m_fileName;
     bool m_open = false;
-    // The open sound, read whole: the media system plays it from memory and never touches the
-    // share it came from. Longer files are played from their descriptor, held open meanwhile.
+    // The open sound, read whole: the media system plays it from memory, or a longer one from a
+    // local copy, and never touches the share it came from.
     QByteArray m_sound;
     QBuffer* m_buffer = nullptr;
     UniqueFd m_file;

@@ -6,7 +6,7 @@ read-only unless --hang-write is given. Every listing it starts is counted in a 
 each.
 
     slowfs.py MOUNTPOINT --entries N [--delay-ms MS] [--hang] [--hang-entries] [--count FILE]
-              [--hangs FILE] [--hang-read NAME] [--hang-write NAME]
+              [--hangs FILE] [--hang-read NAME [--hang-read-size BYTES]] [--hang-write NAME]
               [--fail-opendir FILE] [--fail-readdir FILE]
 
 The entries are files named e0000, e0001, ...; --delay-ms is the time one listing takes in all,
@@ -18,9 +18,10 @@ a request has reached the server. --hang-read adds a file NAME of 4 KiB whose lo
 open answer but whose read never does; --hang-write an empty file NAME, open for writing too (the
 folder is then mounted writable), whose write never answers. Once such a read or write has begun,
 nothing more about that file is answered (the flush of its close, say): its server went away in
-the middle. --fail-opendir and --fail-readdir make opening, or reading, the folder fail with an
-input/output error (EIO) while FILE exists, as a share through GVfs whose server has gone does.
-Runs in the foreground until unmounted (fusermount3 -u MOUNTPOINT).
+the middle. --hang-read-size gives the file of --hang-read another size (in bytes).
+--fail-opendir and --fail-readdir make opening, or reading, the folder fail with an input/output
+error (EIO) while FILE exists, as a share through GVfs whose server has gone does. Runs in the
+foreground until unmounted (fusermount3 -u MOUNTPOINT).
 """
 import argparse
 import errno
@@ -38,10 +39,11 @@ class SlowFolder(fusepy.Operations):
     fail_readdir = None
 
     def __init__(self, entries, delay, hang, count, hang_entries=False, hangs=None, hang_read=None,
-                 hang_write=None):
+                 hang_write=None, hang_read_size=4096):
         self.names = ["e%04d" % i for i in range(entries)]
         self.hang_read = "/" + hang_read if hang_read else None
         self.hang_write = "/" + hang_write if hang_write else None
+        self.hang_read_size = hang_read_size
         self.gone = set()
         self.delay = delay
         self.hang = hang
@@ -74,7 +76,7 @@ class SlowFolder(fusepy.Operations):
         if path[1:] in self.names or path in (self.hang_read, self.hang_write):
             mode, size = 0o444, 0
             if path == self.hang_read:
-                size = 4096
+                size = self.hang_read_size
             elif path == self.hang_write:
                 mode = 0o644
             return dict(st_mode=stat.S_IFREG | mode, st_nlink=1, st_size=size, st_ctime=now,
@@ -111,6 +113,7 @@ def main():
     parser.add_argument("--count")
     parser.add_argument("--hangs")
     parser.add_argument("--hang-read")
+    parser.add_argument("--hang-read-size", type=int, default=4096)
     parser.add_argument("--hang-write")
     parser.add_argument("--fail-opendir")
     parser.add_argument("--fail-readdir")
@@ -118,7 +121,8 @@ def main():
     SlowFolder.fail_opendir = args.fail_opendir
     SlowFolder.fail_readdir = args.fail_readdir
     fusepy.FUSE(SlowFolder(args.entries, args.delay_ms / 1000.0, args.hang, args.count,
-                           args.hang_entries, args.hangs, args.hang_read, args.hang_write),
+                           args.hang_entries, args.hangs, args.hang_read, args.hang_write,
+                           args.hang_read_size),
                 args.mountpoint, foreground=True, nothreads=False, ro=not args.hang_write)
 
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "NullSink.h"
+#include "SlowFolder.h"
 #include "SoundFiles.h"
 #include "Tasks.h"
 #include "TestFiles.h"
@@ -15,17 +16,46 @@
 #include <QFile>
 #include <QMediaPlayer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 namespace {
 constexpr int PlayTimeout = 15000;
+// Longer than what is read into memory: the sound is played from a copy.
+constexpr qint64 LongSoundBytes = qint64(65) << 20;
+
+// A WAV file of the given size: half a second of a tone, then silence, left as a hole.
+bool writeLongWav(const QString& path, qint64 bytes)
+{
+    QFile file(path);
+    if (!writeWav(path, 0.5, 440) || !file.open(QIODevice::ReadWrite) || !file.resize(bytes))
+        return false;
+    char size[4];
+    qToLittleEndian<quint32>(quint32(bytes - 8), size);
+    if (!file.seek(4) || file.write(size, 4) != 4)
+        return false;
+    qToLittleEndian<quint32>(quint32(bytes - 44), size);
+    return file.seek(40) && file.write(size, 4) == 4;
+}
+
+// The descriptors this process holds on files without a name whose path begins so: the copies of
+// long sounds.
+int copiesAt(const QString& prefix)
+{
+    const QStringList targets = descriptorTargets();
+    return int(std::count_if(targets.begin(), targets.end(), [&prefix](const QString& target) {
+        return target.startsWith(prefix) && target.endsWith(u" (deleted)");
+    }));
+}
 
 int loudSamples(const QByteArray& raw)
 {
@@ -53,13 +83,25 @@ private Q_SLOTS:
     void secondSoundCutsOffFirst();
     void overtakenOpenLeavesPlayerToNewcomer_data();
     void overtakenOpenLeavesPlayerToNewcomer();
+    void longSoundPlaysFromAPrivateCopy_data();
+    void longSoundPlaysFromAPrivateCopy();
     void droppedOpenLeavesNoDescriptor();
+    void hungReadHoldsOnlyItsOwnThread();
     void closeAndPlayWithoutSound();
     void errorAfterPlayClosesQuietly();
     void soundReachesTheOutput();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString diskCopies() const { return path(QStringLiteral("cache/#")); }
+    void playsTone(MediaPlayer& player);
+    // The copies of long sounds go to the cache home given, until the guard goes.
+    [[nodiscard]] static auto cacheHomeAt(const QString& folder)
+    {
+        const QByteArray ownCache = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(folder));
+        return qScopeGuard([ownCache] { qputenv("XDG_CACHE_HOME", ownCache); });
+    }
 
     QTemporaryDir m_dir;
     NullSink m_sink;
@@ -72,10 +114,12 @@ void MediaPlayerTest::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(m_dir.isValid());
     m_sinkRunning = m_sink.start(path(QStringLiteral("sink")));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("cache"))));
 
     QVERIFY(writeWav(path(QStringLiteral("short.wav")), 0.3));
     QVERIFY(writeWav(path(QStringLiteral("long.wav")), 30));
     QVERIFY(writeWav(path(QStringLiteral("tone.wav")), 0.5, 440));
+    QVERIFY(writeLongWav(path(QStringLiteral("long-tone.wav")), LongSoundBytes));
 }
 
 void MediaPlayerTest::playsEachFormat_data()
@@ -240,25 +284,97 @@ void MediaPlayerTest::overtakenOpenLeavesPlayerToNewcomer()
              path(reopen ? QStringLiteral("long.wav") : QStringLiteral("short.wav")));
 }
 
-// A firing dropped while its long sound's file is being opened leaves no descriptor of it behind.
+void MediaPlayerTest::longSoundPlaysFromAPrivateCopy_data()
+{
+    QTest::addColumn<QString>("cacheHome");
+    QTest::addColumn<QString>("copy");
+    QTest::newRow("cache home on a local disk") << path(QStringLiteral("cache")) << diskCopies();
+    // As a home folder on a network share: no file without a name can be made there.
+    QTest::newRow("cache home on a share") << QStringLiteral("share") << "/memfd:quillstead-sound";
+    QTest::newRow("no cache home") << path(QStringLiteral("missing")) << "/memfd:quillstead-sound";
+}
+
+// The media system reads a long sound from a copy that only this process holds, never from the
+// file, which may lie on a share that stops answering in the middle.
+void MediaPlayerTest::longSoundPlaysFromAPrivateCopy()
+{
+    QFETCH(QString, cacheHome);
+    QFETCH(QString, copy);
+    std::unique_ptr<SlowFolder> share;
+    if (cacheHome == u"share") {
+        QVERIFY2(SlowFolder::available(), "FUSE is needed (fuse3 and python3-fusepy)");
+        share = std::make_unique<SlowFolder>(0, 0);
+        QVERIFY(share->isMounted());
+        cacheHome = share->path();
+    }
+    const auto cache = cacheHomeAt(cacheHome);
+    const QString name = path(QStringLiteral("long-tone.wav"));
+    MediaPlayer player(m_worker);
+    player.setFileName(name);
+    QVERIFY(finish(player.open()));
+    QCOMPARE(descriptorsOn(name), 0);
+    QVERIFY(copiesAt(copy) >= 1);
+    playsTone(player);
+    if (QTest::currentTestFailed())
+        return;
+
+    player.close();
+    QTRY_COMPARE_WITH_TIMEOUT(copiesAt(copy), 0, PlayTimeout);
+    // Nothing of the copy is left in the cache home (the media system keeps a folder of its own
+    // there).
+    QVERIFY(QDir(cacheHome).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty());
+}
+
+// A firing dropped while its long sound is being copied leaves neither the file nor its copy
+// open.
 void MediaPlayerTest::droppedOpenLeavesNoDescriptor()
 {
-    const QString name = path(QStringLiteral("long-silence.wav"));
-    QFile file(name);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    // Longer than what is read into memory: the file is played from its descriptor.
-    QVERIFY(file.resize(qint64(65) << 20));
-    file.close();
+    const auto cache = cacheHomeAt(path(QStringLiteral("cache")));
+    const QString name = path(QStringLiteral("long-tone.wav"));
     MediaPlayer player(m_worker);
     player.setFileName(name);
     Task<bool> opening = player.open();
-    // Without the event loop, so that the opened file is still on its way when the firing goes.
+    // Without the event loop, so that the copy is still on its way when the firing goes.
     const QDeadlineTimer deadline(PlayTimeout);
-    while (descriptorsOn(name) == 0 && !deadline.hasExpired())
+    while (copiesAt(diskCopies()) == 0 && !deadline.hasExpired())
         QThread::msleep(2);
-    QCOMPARE(descriptorsOn(name), 1);
+    QCOMPARE(copiesAt(diskCopies()), 1);
     opening.reset();
-    QTRY_COMPARE_WITH_TIMEOUT(descriptorsOn(name), 0, PlayTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(copiesAt(diskCopies()), 0, PlayTimeout);
+    QCOMPARE(descriptorsOn(name), 0);
+}
+
+// A long sound on a share whose read never returns: only the worker's thread that reads it waits.
+// The player closes and plays other sounds at once, and the same sound asked for again waits
+// behind that read without a thread of its own.
+void MediaPlayerTest::hungReadHoldsOnlyItsOwnThread()
+{
+    QVERIFY2(SlowFolder::available(), "FUSE is needed (fuse3 and python3-fusepy)");
+    SlowFolder share(0, 0, SlowFolder::Hang::Nothing,
+                     {QStringLiteral("--hang-read"), QStringLiteral("big.wav"),
+                      QStringLiteral("--hang-read-size"), QString::number(qint64(200) << 20)});
+    QVERIFY(share.isMounted());
+    // Until the server ends, a child started by this process, the unmount's too, would wait at
+    // its start, closing its copy of the share's descriptor.
+    const auto end = qScopeGuard([&share] { share.kill(); });
+    // A worker of its own, without idle threads: a job that is not kept waiting starts a thread.
+    Worker worker;
+    MediaPlayer player(worker);
+    player.setFileName(share.path() + QStringLiteral("/big.wav"));
+    Task<bool> first = player.open();
+    QTRY_VERIFY_WITH_TIMEOUT(share.hangs() >= 1, PlayTimeout);
+    const int threads = threadCount();
+
+    // As a second firing of the same sound does.
+    Task<bool> second = player.open();
+    QVERIFY(threadCount() <= threads);
+    player.setFileName(path(QStringLiteral("short.wav")));
+    QVERIFY(finish(player.open()));
+    player.play();
+    QVERIFY(player.isPlaying());
+    player.close();
+    QVERIFY(!first.done());
+    QVERIFY(!second.done());
 }
 
 void MediaPlayerTest::closeAndPlayWithoutSound()
@@ -295,6 +411,15 @@ void MediaPlayerTest::errorAfterPlayClosesQuietly()
 
 void MediaPlayerTest::soundReachesTheOutput()
 {
+    MediaPlayer player(m_worker);
+    player.setFileName(path(QStringLiteral("tone.wav")));
+    QVERIFY(finish(player.open()));
+    playsTone(player);
+}
+
+// Plays the open sound, which begins with a tone, and records the output until the tone came.
+void MediaPlayerTest::playsTone(MediaPlayer& player)
+{
     if (!m_sinkRunning)
         QFAIL("no private sound server (pulseaudio, parec) could be started here");
     QProcess recorder;
@@ -303,10 +428,6 @@ void MediaPlayerTest::soundReachesTheOutput()
     QByteArray recorded;
     connect(&recorder, &QProcess::readyReadStandardOutput, this,
             [&] { recorded += recorder.readAllStandardOutput(); });
-
-    MediaPlayer player(m_worker);
-    player.setFileName(path(QStringLiteral("tone.wav")));
-    QVERIFY(finish(player.open()));
     player.play();
     // Half a second of the tone at 8 kHz gives thousands of loud samples; silence gives none.
     QTRY_VERIFY_WITH_TIMEOUT(loudSamples(recorded) > 1000, PlayTimeout);

@@ -211,6 +211,17 @@ kill_tray_host() {
 tray_host_ready() {
     [ -n "$(xdotool search --classname '^panel$' 2>/dev/null)" ]
 }
+
+# Starts openbox, a window manager that draws frames and closes the active window on Alt+F4.
+start_openbox() {
+    openbox >"$WORK/openbox.log" 2>&1 &
+    pids+=($!)
+    wait_until 10 wm_running || fail "openbox did not start: $(cat "$WORK/openbox.log")"
+}
+
+wm_running() {
+    [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]
+}
 # Starts the tool in the folder given as $1 (default $WORK); sets APP_PID.
 start_app() {
     (cd "${1:-$WORK}" && exec "$QUILLSTEAD") >"$WORK/app.log" 2>&1 &

@@ -11,12 +11,7 @@
 source "$(dirname "$0")/lib.sh"
 
 start_xvfb
-openbox >"$WORK/openbox.log" 2>&1 &
-pids+=($!)
-wm_running() {
-    [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]
-}
-wait_until 10 wm_running || fail "openbox did not start"
+start_openbox
 start_tray_host
 watch_maps
 printf '0|Orders|0|%s|0||5|0|1|\n' "$WORK/in/*.csv" | write_settings "$WORK/events.log"

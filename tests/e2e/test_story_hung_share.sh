@@ -67,12 +67,7 @@ ended_cleanly
 
 # The window's close box, as a window manager reports it: openbox closes the active window on
 # Alt+F4.
-openbox >"$WORK/openbox.log" 2>&1 &
-pids+=($!)
-wm_running() {
-    [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]
-}
-wait_until 10 wm_running || fail "openbox did not start: $(cat "$WORK/openbox.log")"
+start_openbox
 start_hung
 xdotool windowfocus --sync "$MAIN_WINDOW" key --clearmodifiers alt+F4
 ended_cleanly

@@ -24,7 +24,7 @@ public:
         Entries
     };
 
-    SlowFolder(int entries, int delayMs, Hang hang = Hang::Nothing)
+    SlowFolder(int entries, int delayMs, Hang hang = Hang::Nothing, const QStringList& more = {})
     {
         QStringList arguments{
             QStringLiteral(SLOWFS_SCRIPT), path(),
@@ -38,6 +38,7 @@ public:
             arguments << QStringLiteral("--hang");
         else if (hang == Hang::Entries)
             arguments << QStringLiteral("--hang-entries");
+        arguments << more;
         QDir().mkpath(path());
         m_server.setProcessChannelMode(QProcess::ForwardedChannels);
         m_server.start(QStringLiteral("/usr/bin/python3"), arguments);
@@ -54,6 +55,14 @@ public:
             m_server.kill();
             m_server.waitForFinished();
         }
+    }
+
+    // Ends the server as a crash would: the requests it leaves waiting fail, and so a thread held
+    // in the share comes free, and the close of a file it never flushes returns.
+    void kill()
+    {
+        m_server.kill();
+        m_server.waitForFinished();
     }
 
     static bool available() { return QFile::exists(QStringLiteral("/dev/fuse")); }
