@@ -3,11 +3,11 @@
 
 # The window manager learns what each window is and whose it is. The About box, the notification
 # window, the error boxes and the file pickers are dialogs, the log viewer an ordinary window.
-# Every window shown modally is the transient of the window it blocks, the main window or the
-# modal window below it, and shares its taskbar button: tint2 shows one button for the tool. With
-# the main window hidden in the tray, the About box and the notification window are nobody's
-# and keep a taskbar button of their own. Under openbox, which draws a minimise box on every
-# window with a taskbar button, neither dialog is offered a maximise box; under Xfce's window
+# Every window shown modally is the transient of the window it blocks, the main window (minimised
+# too) or the modal window below it, and shares its taskbar button: tint2 shows one button for the
+# tool. With the main window hidden in the tray, the About box and the notification window are
+# nobody's and keep a taskbar button of their own. Under openbox, which draws a minimise box on
+# every window with a taskbar button, neither dialog is offered a maximise box; under Xfce's window
 # manager they get the close box alone, and the log viewer keeps minimise and maximise.
 source "$(dirname "$0")/lib.sh"
 
@@ -117,6 +117,14 @@ done
 
 tray_menu Down Return
 wait_until 5 is_mapped "$MAIN" || fail "Restore did not show the main window"
+# Minimised, the main window is unmapped, and still the owner.
+xdotool windowminimize --sync "$MAIN"
+tray_menu Down Down Return
+events=$(wait_for_window "Quillstead event list" 20)
+check_window "$events" "the notification window over the minimised main window" DIALOG "$MAIN" +CLOSE
+click_control sbClearMsg 1 "$events"
+wait_until 5 not is_mapped "$events" || fail "Clear did not close the notification window"
+xdotool windowactivate --sync "$MAIN"
 menu_bar "$MAIN" Right Right Return
 about=$(wait_for_other_window Quillstead "$MAIN")
 check_window "$about" "the About box over the main window" DIALOG "$MAIN" +CLOSE -MAXIMIZE
