@@ -6,7 +6,8 @@
 # other program gets every key (Space and Return among them, which would press Clear), the
 # window keeps a line for each firing, and the taskbar shows the tool once, asking for attention.
 # The main window stays blocked: a click on it changes nothing and hands the focus on to the
-# notification window; once that is cleared, the same click works.
+# notification window; once that is cleared, the same click works. With the main window hidden in
+# the tray, the notification window, nobody's, asks for attention with a button of its own.
 source "$(dirname "$0")/lib.sh"
 
 wm_ready() {
@@ -36,7 +37,9 @@ notified_lines() {
 
 # The event fires at every tick while a file matches; the other keeps the ticks coming.
 mkdir -p "$WORK/in"
+# story WINDOW_MANAGER [tray]: with "tray", Autotray hides the main window in trayer's tray.
 story() {
+    local tray=${2:-}
     start_xvfb
     start_accessibility
     case $1 in
@@ -46,14 +49,18 @@ story() {
     pids+=($!)
     wait_until 10 wm_ready || fail "$1 did not start: $(cat "$WORK/wm.log")"
     start_tint2
+    [ -z "$tray" ] || start_tray_host
     : >"$WORK/events.log"
-    write_settings "$WORK/events.log" <<EVENTS
+    write_settings "$WORK/events.log" "${tray:+1}" <<EVENTS
 0|Orders|1|$WORK/in/*.csv|0||0|1|1|
 3|Keeper|1|$WORK/never-there|0||60|0|1|
 EVENTS
     start_app
-    local main
-    main=$(wait_for_main_window)
+    wait_until 20 main_window_exists || fail "$1: no main window"
+    local main=$MAIN_WINDOW
+    if [ -n "$tray" ]; then
+        wait_until 10 not is_mapped "$main" || fail "$1: Autotray did not hide the main window"
+    fi
 
     xev -name "Typing here" >"$WORK/xev.log" 2>&1 &
     pids+=($!)
@@ -62,7 +69,10 @@ EVENTS
     xdotool windowactivate --sync "$other"
     wait_until 5 property_has "$(printf '0x%x' "$other")" _NET_ACTIVE_WINDOW ||
         fail "$1: the other program did not get the focus"
-    wait_until 10 taskbar_is TT || fail "$1: tint2 shows '$(taskbar)', not one button for each program"
+    # A button for each program shown: the other program's comes last.
+    local before=TT after=UT
+    [ -z "$tray" ] || before=T after=TU
+    wait_until 10 taskbar_is "$before" || fail "$1${tray:+ $tray}: tint2 shows '$(taskbar)', not $before"
 
     # The user types while the event fires; the window comes before the typing ends.
     local text="the quick brown fox jumps over the lazy dog"
@@ -100,7 +110,16 @@ EVENTS
     wait_until 10 test "$(notified_lines)" -eq "$fired" ||
         fail "$1: the notification window shows $(notified_lines) lines for $fired firings"
     # One button for the tool, which asks for attention, and one for the other program.
-    wait_until 10 taskbar_is UT || fail "$1: tint2 shows '$(taskbar)'"
+    wait_until 10 taskbar_is "$after" || fail "$1${tray:+ $tray}: tint2 shows '$(taskbar)', not $after"
+    if [ -n "$tray" ]; then
+        in_taskbar "$events" || fail "$1 tray: the notification window has an owner"
+        click_control sbClearMsg 1 "$events"
+        wait_until 10 not is_mapped "$events" || fail "$1 tray: Clear did not close the notification window"
+        tray_menu Up Return
+        wait_for_exit 10
+        stop_started
+        return
+    fi
 
     # A click on the blocked main window changes nothing and hands the focus on.
     click_control cbAutoTray 1 "$main"
@@ -118,5 +137,6 @@ EVENTS
 }
 
 story openbox
+story openbox tray
 story xfwm4
 echo PASS
