@@ -8,6 +8,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -89,6 +90,24 @@ void requestActivation(xcb_connection_t* connection, xcb_window_t window, xcb_wi
     sendToRoot(connection, root, event);
 }
 
+// Qt's connection to the X server; none on another platform, the offscreen one included.
+xcb_connection_t* x11Connection()
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+// Writes the atom value into the window's property, in place of what it held.
+void putAtom(QWidget* window, const char* property, const char* value)
+{
+    xcb_connection_t* connection = x11Connection();
+    if (!connection)
+        return;
+    const xcb_atom_t atomValue = atom(connection, value);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()),
+                        atom(connection, property), XCB_ATOM_ATOM, 32, 1, &atomValue);
+}
+
 } // namespace
 
 void bringForward(QWidget* window, const SingleInstance::Tokens& tokens)
@@ -105,11 +124,10 @@ void bringForward(QWidget* window, const SingleInstance::Tokens& tokens)
     if (wayland)
         qunsetenv("XDG_ACTIVATION_TOKEN");
 
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || tokens.startupId.isEmpty())
-        return;
     // Sent on Qt's own connection, after its map request, so the window manager knows the window.
-    xcb_connection_t* connection = x11->connection();
+    xcb_connection_t* connection = x11Connection();
+    if (!connection || tokens.startupId.isEmpty())
+        return;
     const auto id = xcb_window_t(window->winId());
     const xcb_window_t root = rootOf(connection, id);
     if (root == XCB_WINDOW_NONE)
@@ -118,4 +136,40 @@ void bringForward(QWidget* window, const SingleInstance::Tokens& tokens)
         requestActivation(connection, id, root, time);
     endStartupFeedback(connection, id, root, tokens.startupId);
     xcb_flush(connection);
+}
+
+void declareWindowType(QWidget* window)
+{
+    putAtom(window, "_NET_WM_WINDOW_TYPE",
+            window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint)
+                ? "_NET_WM_WINDOW_TYPE_NORMAL"
+                : "_NET_WM_WINDOW_TYPE_DIALOG");
+}
+
+void demandAttentionOnMap(QWidget* window)
+{
+    putAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_DEMANDS_ATTENTION");
+}
+
+bool anotherProgramIsActive()
+{
+    xcb_connection_t* connection = x11Connection();
+    if (!connection)
+        return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, false, root, atom(connection, "_NET_ACTIVE_WINDOW"),
+                         XCB_ATOM_WINDOW, 0, 1),
+        nullptr);
+    xcb_window_t active = XCB_WINDOW_NONE;
+    if (reply && xcb_get_property_value_length(reply) == sizeof(active))
+        active = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    if (active == XCB_WINDOW_NONE)
+        return false;
+    const QWindowList windows = QGuiApplication::allWindows();
+    return std::none_of(windows.cbegin(), windows.cend(), [active](const QWindow* window) {
+        return window->handle() && window->winId() == active;
+    });
 }

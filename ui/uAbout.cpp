@@ -8,7 +8,6 @@
 #include "ui/DesignFont.h"
 #include "ui/FlatButton.h"
 #include "ui/HoverLabel.h"
-#include "ui/OwnDialog.h"
 #include "ui/Pictures.h"
 
 #include <QFrame>
@@ -58,9 +57,6 @@ TAboutBox::TAboutBox(QWidget* parent)
     sbOK->setObjectName(QStringLiteral("sbOK"));
     sbOK->setGeometry(122, 176, 71, 25);
     connect(sbOK, &QAbstractButton::clicked, this, &QDialog::accept);
-
-    // Opened from the tray while the main window is hidden, so it keeps a taskbar button.
-    declareOwnDialog(this);
 }
 
 HoverLabel* TAboutBox::addLabel(const char* name, const QRect& place, Qt::Alignment alignment)

@@ -393,7 +393,7 @@ void TForm1::MessageShow(int slot)
         frmMsg->lxMsg->insertItem(0, line);
     else
         frmMsg->lxMsg->addItem(line);
-    mn1EventListClick();
+    frmMsg->popUp(Showing::Unbidden);
 }
 
 void TForm1::setTrayAnimated(bool animated)

@@ -3,8 +3,8 @@
 #include "ui/ufrmMsg.h"
 
 #include "ui/DesignFont.h"
-#include "ui/OwnDialog.h"
 #include "ui/ShowModal.h"
+#include "ui/WindowActivation.h"
 
 #include <QFrame>
 #include <QListWidget>
@@ -81,18 +81,15 @@ TfrmMsg::TfrmMsg(QWidget* parent)
     lxMsg->setTextElideMode(Qt::ElideNone);
     lxMsg->setItemDelegate(new LineDelegate(lxMsg));
     lxMsg->setGeometry(2, 2, ClientWidth - 4, ClientHeight - ControlHeight - 4);
-
-    // Shown on its own while the main window is hidden, so it keeps a taskbar button.
-    declareOwnDialog(this);
 }
 
-void TfrmMsg::popUp()
+void TfrmMsg::popUp(Showing showing)
 {
     if (isVisible()) {
         stayOnTop();
         return;
     }
-    showModal(this);
+    showModal(this, showing);
     if (!m_staysOnTop)
         connect(this, &QDialog::finished, this, &TfrmMsg::stayOnTop, Qt::SingleShotConnection);
 }
@@ -108,7 +105,7 @@ void TfrmMsg::stayOnTop()
     if (QWindow* window = windowHandle())
         window->setFlags(flags);
     // The new flags type the native window anew.
-    declareOwnDialog(this);
+    declareWindowType(this);
 }
 
 void TfrmMsg::sbClearMsgClick()

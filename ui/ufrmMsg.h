@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include "ui/ShowModal.h"
+
 #include <QDialog>
 
 class QFrame;
@@ -19,10 +21,10 @@ public:
 
     explicit TfrmMsg(QWidget* parent = nullptr);
 
-    // Shows the window for a notification or the menu. The first showing is an ordinary modal
-    // window until it ends; after it, or once a notification comes while the window shows, the
-    // window stays on top for the rest of the run. Shown already, it only goes on top.
-    void popUp();
+    // Shows the window for the menu, or unbidden for a notification. The first showing is an
+    // ordinary modal window until it ends; after it, or once a notification comes while the window
+    // shows, the window stays on top for the rest of the run. Shown already, it only goes on top.
+    void popUp(Showing showing = Showing::Asked);
     // Ends the modal showing and empties the list.
     void sbClearMsgClick();
 

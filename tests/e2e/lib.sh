@@ -200,6 +200,47 @@ start_tray_host() {
     wait_until 10 tray_host_ready || fail "the tray host did not start: $(cat "$WORK/trayer.log")"
 }
 
+# Starts tint2 with a taskbar along the bottom edge whose buttons are plain boxes, so that
+# taskbar can read them: black behind, green for a button, red for one asking for attention.
+start_tint2() {
+    local background
+    : >"$WORK/tint2rc"
+    for background in '#000000' '#00ff00' '#ff0000'; do
+        printf 'rounded = 0\nborder_width = 0\nbackground_color = %s 100\n' "$background" >>"$WORK/tint2rc"
+    done
+    cat >>"$WORK/tint2rc" <<'EOF'
+panel_items = T
+panel_position = bottom center horizontal
+panel_size = 100% 30
+panel_background_id = 1
+taskbar_padding = 4 4 8
+task_text = 0
+task_icon = 0
+task_maximum_size = 60 22
+task_background_id = 2
+task_active_background_id = 2
+task_iconified_background_id = 2
+task_urgent_background_id = 3
+urgent_nb_of_blink = 100000
+EOF
+    tint2 -c "$WORK/tint2rc" >"$WORK/tint2.log" 2>&1 &
+    pids+=($!)
+}
+
+# tint2's buttons from left to right, a letter each: T for one drawn as usual, U for one asking
+# for attention (it blinks). Read along a row above the middle, where the buttons are alone.
+taskbar() {
+    import -window root "$WORK/screen.png" 2>/dev/null || return 1
+    convert "$WORK/screen.png" -crop 1024x1+0+742 +repage -fuzz 20% -fill lime -opaque lime \
+        -fill red -opaque red txt:- |
+        awk 'NR > 1 { colour = $4 == "lime" ? "T" : $4 == "red" ? "U" : ""
+                      if (colour != last && colour != "") printf "%s", colour; last = colour }'
+}
+
+taskbar_is() {
+    [ "$(taskbar)" = "$1" ]
+}
+
 # Ends the tray host as a crash would.
 kill_tray_host() {
     kill -KILL "$TRAY_HOST_PID"
@@ -490,6 +531,8 @@ window_count() {
 
 # A private D-Bus session bus for the story.
 start_session_bus() {
+    # The address of a bus started earlier in the story must not answer for this one.
+    rm -f "$WORK/bus"
     dbus-daemon --session --nofork --nopidfile --print-address=3 \
         3>"$WORK/bus" >"$WORK/bus.log" 2>&1 &
     pids+=($!)
