@@ -7,14 +7,14 @@
 #include "platform/GraphicalSession.h"
 #include "platform/LocaleTexts.h"
 #include "platform/SingleInstance.h"
-#include "ui/DesignFont.h"
-#include "ui/ErrorBox.h"
-#include "ui/MnemonicStyle.h"
-#include "ui/Pictures.h"
-#include "ui/Translations.h"
-#include "ui/WindowActivation.h"
-#include "ui/uSettings.h"
-#include "ui/ufrmMsg.h"
+#include "ui/style/DesignFont.h"
+#include "ui/style/MnemonicStyle.h"
+#include "ui/style/Pictures.h"
+#include "ui/style/Translations.h"
+#include "ui/windows/ErrorBox.h"
+#include "ui/windows/MainWindow.h"
+#include "ui/windows/NotificationWindow.h"
+#include "ui/windows/WindowActivation.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

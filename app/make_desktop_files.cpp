@@ -7,7 +7,7 @@
 // xml:lang="de".
 // Usage: make_desktop_files TEMPLATE OUTPUT [TEMPLATE OUTPUT]...
 
-#include "ui/Translations.h"
+#include "ui/style/Translations.h"
 
 #include <QFile>
 #include <QRegularExpression>

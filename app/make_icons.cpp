@@ -5,7 +5,7 @@
 // FOLDER/scalable/apps/quillstead.svg.
 // Usage: make_icons FOLDER SIZE...
 
-#include "ui/Pictures.h"
+#include "ui/style/Pictures.h"
 
 #include <QDir>
 #include <QImage>

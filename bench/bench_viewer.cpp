@@ -12,7 +12,7 @@
 
 #include "platform/Task.h"
 #include "platform/Worker.h"
-#include "ui/uViewLog.h"
+#include "ui/windows/LogViewer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "ui/uSettings.h"
+#include "ui/windows/MainWindow.h"
 
 #include <QObject>
 #include <QStringList>

@@ -4,10 +4,10 @@
 #include "ModalWindow.h"
 #include "platform/ErrorReport.h"
 #include "platform/VersionRecord.h"
-#include "ui/FlatButton.h"
-#include "ui/HoverLabel.h"
-#include "ui/uAbout.h"
-#include "ui/uSettings.h"
+#include "ui/widgets/FlatButton.h"
+#include "ui/widgets/HoverLabel.h"
+#include "ui/windows/AboutBox.h"
+#include "ui/windows/MainWindow.h"
 
 #include <QDir>
 #include <QEnterEvent>

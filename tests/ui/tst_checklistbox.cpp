@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "ui/CheckListBox.h"
+#include "ui/widgets/CheckListBox.h"
 
 #include <QAccessible>
 #include <QApplication>

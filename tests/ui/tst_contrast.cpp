@@ -2,9 +2,9 @@
 
 #include "ContrastRatio.h"
 #include "MainWindowFixture.h"
-#include "ui/CheckListBox.h"
-#include "ui/MnemonicStyle.h"
-#include "ui/RadioGroup.h"
+#include "ui/style/MnemonicStyle.h"
+#include "ui/widgets/CheckListBox.h"
+#include "ui/widgets/RadioGroup.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -9,9 +9,9 @@
 #include "config/Settings.h"
 #include "platform/ProfileFile.h"
 #include "platform/RawText.h"
-#include "ui/CheckListBox.h"
-#include "ui/EditButton.h"
-#include "ui/SpinEdit.h"
+#include "ui/widgets/CheckListBox.h"
+#include "ui/widgets/EditButton.h"
+#include "ui/widgets/SpinEdit.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "TestFiles.h"
 
 #include "platform/TimerList.h"
-#include "ui/CheckListBox.h"
+#include "ui/widgets/CheckListBox.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "ContrastRatio.h"
-#include "ui/EditButton.h"
-#include "ui/FlatButton.h"
-#include "ui/Pictures.h"
+#include "ui/style/Pictures.h"
+#include "ui/widgets/EditButton.h"
+#include "ui/widgets/FlatButton.h"
 
 #include <QDirIterator>
 #include <QImage>

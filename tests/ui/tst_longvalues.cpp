@@ -3,7 +3,7 @@
 #include "MainWindowFixture.h"
 #include "TestFiles.h"
 #include "config/Settings.h"
-#include "ui/ufrmMsg.h"
+#include "ui/windows/NotificationWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>

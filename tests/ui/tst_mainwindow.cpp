@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "MainWindowFixture.h"
-#include "ui/CheckListBox.h"
-#include "ui/DesignFont.h"
-#include "ui/EditButton.h"
+#include "ui/style/DesignFont.h"
+#include "ui/widgets/CheckListBox.h"
+#include "ui/widgets/EditButton.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "MainWindowFixture.h"
-#include "ui/CheckListBox.h"
-#include "ui/MnemonicStyle.h"
-#include "ui/RadioGroup.h"
+#include "ui/style/MnemonicStyle.h"
+#include "ui/widgets/CheckListBox.h"
+#include "ui/widgets/RadioGroup.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -8,9 +8,9 @@
 #include "platform/ErrorReport.h"
 #include "platform/LocaleTexts.h"
 #include "platform/TimerList.h"
-#include "ui/ErrorBox.h"
-#include "ui/uSettings.h"
-#include "ui/ufrmMsg.h"
+#include "ui/windows/ErrorBox.h"
+#include "ui/windows/MainWindow.h"
+#include "ui/windows/NotificationWindow.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -6,10 +6,10 @@
 
 #include "platform/ErrorReport.h"
 #include "platform/TimerList.h"
-#include "ui/CheckListBox.h"
-#include "ui/SpinEdit.h"
-#include "ui/uSettings.h"
-#include "ui/ufrmMsg.h"
+#include "ui/widgets/CheckListBox.h"
+#include "ui/widgets/SpinEdit.h"
+#include "ui/windows/MainWindow.h"
+#include "ui/windows/NotificationWindow.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "config/Settings.h"
 #include "platform/ProfileFile.h"
 #include "platform/TimerList.h"
-#include "ui/CheckListBox.h"
+#include "ui/widgets/CheckListBox.h"
 
 #include <QAction>
 #include <QApplication>

@@ -9,9 +9,9 @@
 #include "config/Settings.h"
 #include "platform/ErrorReport.h"
 #include "platform/TimerList.h"
-#include "ui/CheckListBox.h"
-#include "ui/ErrorBox.h"
-#include "ui/uSettings.h"
+#include "ui/widgets/CheckListBox.h"
+#include "ui/windows/ErrorBox.h"
+#include "ui/windows/MainWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -5,10 +5,10 @@
 // the test calls the item and its menu as a panel would.
 #include "MainWindowFixture.h"
 #include "monitor/MonitorState.h"
-#include "ui/DBusMenu.h"
-#include "ui/Pictures.h"
-#include "ui/TrayIcon.h"
-#include "ui/uSettings.h"
+#include "ui/style/Pictures.h"
+#include "ui/tray/DBusMenu.h"
+#include "ui/tray/TrayIcon.h"
+#include "ui/windows/MainWindow.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "ui/DesignFont.h"
-#include "ui/TextWidth.h"
+#include "ui/style/DesignFont.h"
+#include "ui/style/TextWidth.h"
 
 #include <QTest>
 

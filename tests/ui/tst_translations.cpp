@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "MainWindowFixture.h"
-#include "ui/DesignFont.h"
-#include "ui/Translations.h"
-#include "ui/uAbout.h"
-#include "ui/uSettings.h"
-#include "ui/uViewLog.h"
-#include "ui/ufrmMsg.h"
+#include "ui/style/DesignFont.h"
+#include "ui/style/Translations.h"
+#include "ui/windows/AboutBox.h"
+#include "ui/windows/LogViewer.h"
+#include "ui/windows/MainWindow.h"
+#include "ui/windows/NotificationWindow.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -10,10 +10,10 @@
 #include "model/Error.h"
 #include "platform/ErrorReport.h"
 #include "platform/TimerList.h"
-#include "ui/ErrorBox.h"
-#include "ui/Pictures.h"
-#include "ui/TrayIcon.h"
-#include "ui/uSettings.h"
+#include "ui/style/Pictures.h"
+#include "ui/tray/TrayIcon.h"
+#include "ui/windows/ErrorBox.h"
+#include "ui/windows/MainWindow.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -6,9 +6,9 @@
 #include "Tasks.h"
 #include "TestFiles.h"
 #include "model/Error.h"
-#include "ui/FlatButton.h"
-#include "ui/uSettings.h"
-#include "ui/uViewLog.h"
+#include "ui/widgets/FlatButton.h"
+#include "ui/windows/LogViewer.h"
+#include "ui/windows/MainWindow.h"
 
 #include <QAccessible>
 #include <QApplication>
