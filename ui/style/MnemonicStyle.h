@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+// ui/style: how every window looks and reads: face, colours, styles, pictures, language.
+
 #pragma once
 
 #include <QList>

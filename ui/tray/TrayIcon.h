@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+// ui/tray: the icon in the notification area, on a D-Bus or an XEmbed tray, and the wait for one.
+
 #pragma once
 
 #include "platform/Clock.h"

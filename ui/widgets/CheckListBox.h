@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+// ui/widgets: the controls the windows are built of, and what screen readers see of them.
+
 #pragma once
 
 #include <QListWidget>

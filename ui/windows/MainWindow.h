@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+// ui/windows: the main window and every window it opens, and how a window is shown.
+
 #pragma once
 
 #include "config/Settings.h"
