@@ -2,7 +2,7 @@
 
 #include "model/EventRecord.h"
 
-#include "model/Error.h"
+#include "platform/Error.h"
 
 void EventRecord::checkIndex(int index) const
 {

@@ -2,8 +2,8 @@
 
 #pragma once
 
-#include "model/Error.h"
 #include "model/EventRecord.h"
+#include "platform/Error.h"
 
 #include <array>
 

@@ -2,7 +2,7 @@
 
 #include "monitor/EventLog.h"
 
-#include "model/Error.h"
+#include "platform/Error.h"
 #include "platform/RawText.h"
 #include "platform/Worker.h"
 

@@ -2,7 +2,6 @@
 
 #include "monitor/FileChecker.h"
 
-#include "model/Error.h"
 #include "model/EventTable.h"
 #include "model/MainWindowView.h"
 #include "monitor/Actions.h"
@@ -13,6 +12,7 @@
 #include "monitor/TrayAnimation.h"
 #include "monitor/Wildcard.h"
 #include "platform/Application.h"
+#include "platform/Error.h"
 #include "platform/ErrorReport.h"
 #include "platform/LocaleTexts.h"
 

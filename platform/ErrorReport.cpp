@@ -2,7 +2,7 @@
 
 #include "platform/ErrorReport.h"
 
-#include "model/Error.h"
+#include "platform/Error.h"
 
 #include <QCoreApplication>
 #include <QObject>

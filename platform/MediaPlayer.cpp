@@ -2,7 +2,7 @@
 
 #include "platform/MediaPlayer.h"
 
-#include "model/Error.h"
+#include "platform/Error.h"
 #include "platform/RawText.h"
 #include "platform/UniqueFd.h"
 #include "platform/Worker.h"

@@ -2,8 +2,8 @@
 
 #include "platform/ProfileFile.h"
 
-#include "model/Error.h"
 #include "platform/AtomicFile.h"
+#include "platform/Error.h"
 #include "platform/TextFile.h"
 
 #include <QDir>

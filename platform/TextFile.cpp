@@ -2,7 +2,7 @@
 
 #include "platform/TextFile.h"
 
-#include "model/Error.h"
+#include "platform/Error.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "platform/TimerList.h"
 
-#include "model/Error.h"
+#include "platform/Error.h"
 #include "platform/ErrorReport.h"
 
 #include <QScopeGuard>

@@ -2,8 +2,8 @@
 
 #include "FileSizeLimit.h"
 #include "TestFiles.h"
-#include "model/Error.h"
 #include "platform/AtomicFile.h"
+#include "platform/Error.h"
 
 #include <QDir>
 #include <QFile>

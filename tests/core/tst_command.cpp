@@ -3,8 +3,8 @@
 #include "Tasks.h"
 #include "TestFiles.h"
 
-#include "model/Error.h"
 #include "platform/Command.h"
+#include "platform/Error.h"
 #include "platform/RawText.h"
 #include "platform/Worker.h"
 

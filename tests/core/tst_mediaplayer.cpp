@@ -6,7 +6,7 @@
 #include "Tasks.h"
 #include "TestFiles.h"
 
-#include "model/Error.h"
+#include "platform/Error.h"
 #include "platform/MediaPlayer.h"
 #include "platform/RawText.h"
 #include "platform/Worker.h"

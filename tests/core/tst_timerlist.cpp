@@ -2,7 +2,7 @@
 
 #include "FakeClock.h"
 
-#include "model/Error.h"
+#include "platform/Error.h"
 #include "platform/ErrorReport.h"
 #include "platform/TimerList.h"
 

@@ -10,7 +10,7 @@
 
 #include "FuzzCheck.h"
 
-#include "model/Error.h"
+#include "platform/Error.h"
 #include "platform/ProfileFile.h"
 
 #include <QDir>

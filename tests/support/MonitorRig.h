@@ -8,9 +8,9 @@
 #include "Tasks.h"
 #include "TestFiles.h"
 
-#include "model/Error.h"
 #include "model/EventTable.h"
 #include "monitor/Monitor.h"
+#include "platform/Error.h"
 #include "platform/LocaleTexts.h"
 #include "platform/MediaPlayer.h"
 #include "platform/TimerList.h"

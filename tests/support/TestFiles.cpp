@@ -2,7 +2,7 @@
 
 #include "TestFiles.h"
 
-#include "model/Error.h"
+#include "platform/Error.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "ModalWindow.h"
 #include "SmallDisk.h"
 #include "Tasks.h"
-#include "model/Error.h"
+#include "platform/Error.h"
 #include "platform/ErrorReport.h"
 #include "platform/TimerList.h"
 #include "ui/style/Pictures.h"

@@ -5,7 +5,7 @@
 #include "ModalWindow.h"
 #include "Tasks.h"
 #include "TestFiles.h"
-#include "model/Error.h"
+#include "platform/Error.h"
 #include "ui/widgets/FlatButton.h"
 #include "ui/windows/LogViewer.h"
 #include "ui/windows/MainWindow.h"

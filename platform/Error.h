@@ -33,7 +33,7 @@ private:
     QString m_cause;
 };
 
-// An index outside a list, the event slots or the timer handles.
+// An index outside the bounds of a list: of lines, of slots or of numbered timers alike.
 inline Error listIndexError(int index)
 {
     return Error(QCoreApplication::translate("Error", "List index out of bounds (%1)").arg(index));
