@@ -27,13 +27,13 @@ Monitor::Monitor(EventTable& table, MainWindowView& view, TimerList& timers, Sou
             m_state.setArmed(handle - 1, on);
     });
 
-    timers.setInterval(TimerList::AnimAteTimerHandle, AnimationMs);
-    timers.setCycled(TimerList::AnimAteTimerHandle, false);
-    timers.setHandler(TimerList::AnimAteTimerHandle,
+    timers.setInterval(Scheduler::AnimAteTimerHandle, AnimationMs);
+    timers.setCycled(Scheduler::AnimAteTimerHandle, false);
+    timers.setHandler(Scheduler::AnimAteTimerHandle,
                       std::function<void()>([this] { m_animation.AnimAteTimerTimer(); }));
 
-    timers.setInterval(TimerList::StartTimerHandle, StartDelayMs);
-    timers.setCycled(TimerList::StartTimerHandle, false);
-    timers.setHandler(TimerList::StartTimerHandle,
+    timers.setInterval(Scheduler::StartTimerHandle, StartDelayMs);
+    timers.setCycled(Scheduler::StartTimerHandle, false);
+    timers.setHandler(Scheduler::StartTimerHandle,
                       std::function<void()>([this] { m_scheduler.StartTimerTimer(); }));
 }

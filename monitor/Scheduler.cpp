@@ -11,6 +11,10 @@
 #include <algorithm>
 #include <limits>
 
+// The event timers, then the start-up timer, then the animation timer: the list holds no more.
+static_assert(Scheduler::StartTimerHandle == EventTable::SlotCount + 1);
+static_assert(Scheduler::AnimAteTimerHandle == TimerList::TimerCount);
+
 Scheduler::Scheduler(EventTable& table, MainWindowView& view, TimerList& timers,
                      SoundPlayer& player, FileChecker& checker)
     : m_table(table)

@@ -14,9 +14,15 @@ class SoundPlayer;
 class TimerList;
 
 // Arms and disarms the event timers to follow the check marks of the event list.
+//
+// The main window's timer list: handles 1 to 10 drive the event slots (slot s on handle s + 1),
+// 11 is the start-up timer and 12 the animation timer.
 class Scheduler
 {
 public:
+    static constexpr int StartTimerHandle = 11;
+    static constexpr int AnimAteTimerHandle = 12;
+
     Scheduler(EventTable& table, MainWindowView& view, TimerList& timers, SoundPlayer& player,
               FileChecker& checker);
 

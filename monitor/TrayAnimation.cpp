@@ -3,6 +3,7 @@
 #include "monitor/TrayAnimation.h"
 
 #include "model/MainWindowView.h"
+#include "monitor/Scheduler.h"
 #include "platform/TimerList.h"
 
 TrayAnimation::TrayAnimation(MainWindowView& view, TimerList& timers)
@@ -17,12 +18,12 @@ void TrayAnimation::start()
         return;
     m_armed = false;
     m_view.setTrayAnimated(true);
-    m_timers.setEnabled(TimerList::AnimAteTimerHandle, true);
+    m_timers.setEnabled(Scheduler::AnimAteTimerHandle, true);
 }
 
 void TrayAnimation::AnimAteTimerTimer()
 {
-    m_timers.setEnabled(TimerList::AnimAteTimerHandle, false);
+    m_timers.setEnabled(Scheduler::AnimAteTimerHandle, false);
     m_view.setTrayAnimated(false);
     m_armed = true;
 }

@@ -13,8 +13,7 @@
 #include <memory>
 #include <optional>
 
-// Twelve numbered timers driven by one tick. Handles 1 to 10 drive the event slots, 11 is the
-// start-up timer and 12 the animation timer.
+// Twelve numbered timers, handles 1 to 12, driven by one tick.
 //
 // At each tick every armed timer whose period has passed, less EarlyMargin, fires, in the order
 // of the handles: its start mark becomes the tick's time, a one-shot timer is disarmed, then its
@@ -33,8 +32,6 @@ class TimerList : public QObject
 
 public:
     static constexpr int TimerCount = 12;
-    static constexpr int StartTimerHandle = 11;
-    static constexpr int AnimAteTimerHandle = 12;
 
     static constexpr qint64 EarlyMargin = 50;
     static constexpr qint64 MinSpacing = 100;

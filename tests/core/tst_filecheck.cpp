@@ -140,15 +140,15 @@ void FileCheckTest::unchecksOneShotBeforeTheSearch()
 void FileCheckTest::startsOneAnimationAtATime()
 {
     Rig rig;
-    QCOMPARE(rig.timers.interval(TimerList::AnimAteTimerHandle), 1000);
-    QVERIFY(!rig.timers.isCycled(TimerList::AnimAteTimerHandle));
+    QCOMPARE(rig.timers.interval(Scheduler::AnimAteTimerHandle), 1000);
+    QVERIFY(!rig.timers.isCycled(Scheduler::AnimAteTimerHandle));
     rig.setEvent(0, rig.path("missing.txt"), "0");
     rig.setEvent(1, rig.path("missing.txt"), "0");
 
     rig.check(1);
     QVERIFY(rig.view.trayAnimated);
     QVERIFY(!rig.monitor.animation().isArmed());
-    QVERIFY(rig.timers.isEnabled(TimerList::AnimAteTimerHandle));
+    QVERIFY(rig.timers.isEnabled(Scheduler::AnimAteTimerHandle));
 
     rig.view.trayAnimated = false;
     rig.check(2);
@@ -158,7 +158,7 @@ void FileCheckTest::startsOneAnimationAtATime()
     rig.monitor.animation().AnimAteTimerTimer();
     QVERIFY(!rig.view.trayAnimated);
     QVERIFY(rig.monitor.animation().isArmed());
-    QVERIFY(!rig.timers.isEnabled(TimerList::AnimAteTimerHandle));
+    QVERIFY(!rig.timers.isEnabled(Scheduler::AnimAteTimerHandle));
 
     rig.check(2);
     QVERIFY(rig.view.trayAnimated);

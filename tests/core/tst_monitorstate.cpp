@@ -62,7 +62,7 @@ void MonitorStateTest::armedEventsFollowTheTimers()
         rig.view.marks[std::size_t(slot)] = true;
         rig.monitor.scheduler().FillTimer(slot);
     }
-    rig.timers.setEnabled(TimerList::AnimAteTimerHandle, true);
+    rig.timers.setEnabled(Scheduler::AnimAteTimerHandle, true);
     QCOMPARE(state.armedCount(), 2);
 
     rig.timers.tick();

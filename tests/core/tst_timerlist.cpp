@@ -2,6 +2,7 @@
 
 #include "FakeClock.h"
 
+#include "monitor/Scheduler.h"
 #include "platform/Error.h"
 #include "platform/ErrorReport.h"
 #include "platform/TimerList.h"
@@ -167,11 +168,11 @@ private Q_SLOTS:
         QFETCH(bool, handlerArmsAnother);
         QFETCH(bool, activeAfter);
         Fixture f;
-        f.list.setHandler(TimerList::StartTimerHandle, [&] {
+        f.list.setHandler(Scheduler::StartTimerHandle, [&] {
             if (handlerArmsAnother)
-                f.arm(TimerList::AnimAteTimerHandle, 1000, false);
+                f.arm(Scheduler::AnimAteTimerHandle, 1000, false);
         });
-        f.arm(TimerList::StartTimerHandle, 500, cycled);
+        f.arm(Scheduler::StartTimerHandle, 500, cycled);
         f.tickAt(1500);
         QCOMPARE(f.list.isActive(), activeAfter);
         if (!activeAfter) {

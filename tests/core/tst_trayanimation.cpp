@@ -46,7 +46,7 @@ void TrayAnimationTest::checksShareOneAnimationOfASecond()
     view.log = dir.filePath(QStringLiteral("events.log"));
     FakeClock clock;
     TimerList timers(&clock);
-    timers.setEnabled(TimerList::StartTimerHandle, false);
+    timers.setEnabled(Scheduler::StartTimerHandle, false);
     Worker worker;
     MediaPlayer player(worker);
     Monitor monitor(table, view, timers, player, worker);

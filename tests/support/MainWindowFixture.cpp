@@ -32,7 +32,7 @@ void MainWindowFixture::restart()
 {
     m_form.reset();
     m_form = std::make_unique<TForm1>();
-    m_form->timerList().setEnabled(TimerList::StartTimerHandle, false);
+    m_form->timerList().setEnabled(Scheduler::StartTimerHandle, false);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
 }

@@ -512,7 +512,7 @@ void RandomStoryTest::init()
     m_form->setNotificationWindow(m_frmMsg.get());
     // The start-up pass would come with the first step of the clock; the story is of a tool that
     // has been running for a while.
-    m_form->timerList().setEnabled(TimerList::StartTimerHandle, false);
+    m_form->timerList().setEnabled(Scheduler::StartTimerHandle, false);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     m_form->activateWindow();

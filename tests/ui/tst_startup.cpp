@@ -94,17 +94,17 @@ private Q_SLOTS:
         QCOMPARE(form.edLogName->text(), QString());
         QVERIFY(!form.cbAutoTray->isChecked());
         TimerList& timers = form.timerList();
-        QCOMPARE(timers.interval(TimerList::StartTimerHandle), 500);
-        QVERIFY(!timers.isCycled(TimerList::StartTimerHandle));
+        QCOMPARE(timers.interval(Scheduler::StartTimerHandle), 500);
+        QVERIFY(!timers.isCycled(Scheduler::StartTimerHandle));
         QVERIFY(timers.isActive());
-        QVERIFY(timers.isEnabled(TimerList::StartTimerHandle));
+        QVERIFY(timers.isEnabled(Scheduler::StartTimerHandle));
         // Half a second after the building the start-up timer fires, once.
         clock.advance(499 - TimerList::EarlyMargin);
         timers.tick();
-        QVERIFY(timers.isEnabled(TimerList::StartTimerHandle));
+        QVERIFY(timers.isEnabled(Scheduler::StartTimerHandle));
         clock.advance(1);
         timers.tick();
-        QVERIFY(!timers.isEnabled(TimerList::StartTimerHandle));
+        QVERIFY(!timers.isEnabled(Scheduler::StartTimerHandle));
         QVERIFY(m_reports.isEmpty());
         QVERIFY(!QFile::exists(Settings::fileName()));
     }

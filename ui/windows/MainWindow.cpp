@@ -53,7 +53,7 @@ TForm1::TForm1(Clock* clock, QWidget* parent)
     // The start-up timer counts from the building of the window. Nothing runs the event loop
     // while the creation sequence reads the settings, so its pass cannot come before the end of
     // the sequence, however long the reading takes.
-    m_timerList.setEnabled(TimerList::StartTimerHandle, true);
+    m_timerList.setEnabled(Scheduler::StartTimerHandle, true);
 
     buildWindow();
     buildTray();
