@@ -20,17 +20,10 @@
 #include <QCommandLineParser>
 #include <QProcessEnvironment>
 
-#include <xcb/xcb.h>
-
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
-
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 namespace {
 
@@ -83,81 +76,17 @@ std::optional<int> answerCommandLine(const QStringList& arguments)
     return std::nullopt;
 }
 
-bool x11Answers(const QByteArray& display)
+// Qt started with those arguments, in the tool's style and language, named as the desktop knows
+// it.
+std::unique_ptr<QApplication> startQt(int& count, char** args)
 {
-    xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
-    const bool answers = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return answers;
-}
-
-// Whether a Wayland compositor listens where WAYLAND_DISPLAY points: a name left behind by an
-// ended session would otherwise make Qt abort.
-bool waylandAnswers()
-{
-    if (qEnvironmentVariableIsSet("WAYLAND_SOCKET"))
-        return true; // handed an open connection
-    QByteArray path = qgetenv("WAYLAND_DISPLAY");
-    if (!path.startsWith('/'))
-        path = qgetenv("XDG_RUNTIME_DIR") + '/' + path;
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= qsizetype(sizeof address.sun_path))
-        return false;
-    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const bool answers =
-        fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return answers;
-}
-
-} // namespace
-
-int main(int argc, char* argv[])
-{
-    // Before Qt starts its threads: each would otherwise take a SIGTERM the default way.
-    blockExitSignals();
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    if (const std::optional<int> status = answerCommandLine(arguments))
-        return *status;
-
-    // Read before Qt starts: its X11 platform takes DESKTOP_STARTUP_ID out of the environment.
-    const SingleInstance::Tokens tokens{qgetenv("DESKTOP_STARTUP_ID"),
-                                        qgetenv("XDG_ACTIVATION_TOKEN")};
-
-    // Where Wayland and XWayland are both there, X11 keeps the design's centred windows and the
-    // notification window on top. Asked for by argument, not by QT_QPA_PLATFORM, so that the
-    // commands the tool starts do not inherit the choice.
-    std::vector<char*> args(argv, argv + argc);
-    char platformOption[] = "-platform";
-    char xcb[] = "xcb";
-    SessionPlatform platform = sessionPlatform(arguments, QProcessEnvironment::systemEnvironment());
-    if (platform == SessionPlatform::X11 && !x11Answers(qgetenv("DISPLAY")))
-        platform = qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? SessionPlatform::None
-                                                                  : SessionPlatform::AsQtPicks;
-    if (platform == SessionPlatform::AsQtPicks && !waylandAnswers())
-        platform = SessionPlatform::None;
-    if (platform == SessionPlatform::None) {
-        complain(QT_TRANSLATE_NOOP(
-            "CommandLine", "a graphical session is needed (no display to show the window on)"));
-        return 1;
-    }
-    if (platform == SessionPlatform::X11)
-        args.insert(args.begin() + 1, {platformOption, xcb});
-    int count = int(args.size());
-    args.push_back(nullptr);
-
     // Each step of the blinking tray icon (every 150 ms) would come back from the X server as a
     // shared-memory completion that wakes two threads; the tool's windows are small enough to go
     // over the socket. Only for Qt's own start: the commands the tool starts do not inherit it.
     const bool noSharedImages = !qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM");
     if (noSharedImages)
         qputenv("QT_XCB_NO_MITSHM", "1");
-    const std::unique_ptr<QApplication> application = startApplication(count, args.data());
+    std::unique_ptr<QApplication> application = startApplication(count, args);
     if (noSharedImages)
         qunsetenv("QT_XCB_NO_MITSHM");
     QApplication::setStyle(new MnemonicStyle);
@@ -169,9 +98,13 @@ int main(int argc, char* argv[])
     // No display name: the platform would append it to every window's caption.
     QApplication::setApplicationName(ApplicationTitle);
     QApplication::setDesktopFileName(QStringLiteral("quillstead"));
+    return application;
+}
 
-    // One tool per settings file: a second start hands its window request to the first one.
-    SingleInstance instance(Settings::fileName());
+// One tool per settings file: a second start hands its window request to the first one. The exit
+// status where this start ends here; nullopt to go on.
+std::optional<int> claimSettingsFile(SingleInstance& instance, const SingleInstance::Tokens& tokens)
+{
     switch (instance.start(tokens)) {
     case SingleInstance::Outcome::Forwarded:
         return 0;
@@ -191,6 +124,38 @@ int main(int argc, char* argv[])
         break;
     }
     atProgramEnd([&instance] { instance.release(); });
+    return std::nullopt;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // Before Qt starts its threads: each would otherwise take a SIGTERM the default way.
+    blockExitSignals();
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (const std::optional<int> status = answerCommandLine(arguments))
+        return *status;
+
+    // Read before Qt starts: its X11 platform takes DESKTOP_STARTUP_ID out of the environment.
+    const SingleInstance::Tokens tokens{qgetenv("DESKTOP_STARTUP_ID"),
+                                        qgetenv("XDG_ACTIVATION_TOKEN")};
+
+    const SessionPlatform platform = answeringPlatform(arguments);
+    if (platform == SessionPlatform::None) {
+        complain(QT_TRANSLATE_NOOP(
+            "CommandLine", "a graphical session is needed (no display to show the window on)"));
+        return 1;
+    }
+    std::vector<char*> args = qtArguments(argc, argv, platform);
+    int count = int(args.size()) - 1;
+    const std::unique_ptr<QApplication> application = startQt(count, args.data());
+
+    SingleInstance instance(Settings::fileName());
+    if (const std::optional<int> status = claimSettingsFile(instance, tokens))
+        return *status;
 
     // Every window shows the tray's picture, as the menu entry's icon does.
     QApplication::setWindowIcon(dishIcon(false));

@@ -5,6 +5,8 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 
+#include <vector>
+
 // Which of Qt's platforms the tool starts on, decided before Qt picks one itself.
 enum class SessionPlatform
 {
@@ -16,3 +18,14 @@ enum class SessionPlatform
 
 SessionPlatform sessionPlatform(const QStringList& arguments,
                                 const QProcessEnvironment& environment);
+
+// sessionPlatform's choice for this process, less what does not answer: an X server that is gone
+// leaves Wayland where there is one, and a Wayland name left behind by an ended session, which
+// would make Qt abort, leaves none.
+SessionPlatform answeringPlatform(const QStringList& arguments);
+
+// The command line Qt starts with on that platform, ended by a null pointer: the tool's own, with
+// "-platform xcb" put in for X11, which keeps the design's centred windows and the notification
+// window on top where Wayland is there too. Asked for by argument, not by QT_QPA_PLATFORM, so
+// that the commands the tool starts do not inherit the choice.
+std::vector<char*> qtArguments(int argc, char* argv[], SessionPlatform platform);
