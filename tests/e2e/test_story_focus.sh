@@ -29,6 +29,10 @@ keys_heard() {
 }
 
 # How many lines the notification window shows, read through the accessibility bus.
+urgent() {
+    xprop -id "$1" WM_HINTS | grep -q 'urgency hint bit is set'
+}
+
 notified_lines() {
     /usr/bin/python3 "$(dirname "$0")/atspi_tree.py" quillstead 5 >"$WORK/tree.txt" 2>/dev/null || return 1
     awk -F '\t' '$2 == "list item" && $1 ~ /^application:[^>]* > [a-z ]+:Quillstead event list >/' \
@@ -104,6 +108,8 @@ EVENTS
         fail "$1: the notification window is below the other program"
     property_has _NET_WM_STATE_DEMANDS_ATTENTION _NET_WM_STATE "$events" ||
         fail "$1: the notification window does not ask for attention"
+    urgent "$events" ||
+        fail "$1: the notification window has no urgency hint"
     local fired
     fired=$(wc -l <"$WORK/events.log")
     [ "$fired" -ge 2 ] || fail "$1: the event fired $fired times while the user typed"
@@ -125,6 +131,8 @@ EVENTS
     click_control cbAutoTray 1 "$main"
     wait_until 10 property_has "$(printf '0x%x' "$events")" _NET_ACTIVE_WINDOW ||
         fail "$1: a click on the main window did not hand the focus to the notification window"
+    wait_until 10 not urgent "$events" ||
+        fail "$1: the notification window still asks for attention with the focus"
     grep -qx 'AutoTray=0' "$XDG_CONFIG_HOME/Quillstead.ini" || fail "$1: the blocked main window took a click"
     xdotool key --clearmodifiers alt+c
     wait_until 10 not is_mapped "$events" || fail "$1: Clear did not close the notification window"

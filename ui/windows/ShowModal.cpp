@@ -76,6 +76,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == m_window && event->type() == QEvent::Hide) {
+            endUrgency();
             qApp->removeEventFilter(this);
             disconnect(qGuiApp, nullptr, this, nullptr);
             deleteLater();
@@ -102,7 +103,15 @@ private:
         if (focus && blocks(focus)) {
             m_window->raise();
             m_window->activateWindow();
+        } else if (focus == m_window->windowHandle()) {
+            endUrgency(); // the user has come
         }
+    }
+
+    void endUrgency()
+    {
+        for (QWindow* asking = m_window->windowHandle(); asking; asking = asking->transientParent())
+            setUrgencyHint(asking, false);
     }
 
     QWidget* m_window;
@@ -129,8 +138,10 @@ void showModal(QWidget* window, Showing showing)
     window->raise();
     if (quiet) {
         // Its owners too, as the taskbar button of the last of them may stand for it.
-        for (QWindow* asking = window->windowHandle(); asking; asking = asking->transientParent())
+        for (QWindow* asking = window->windowHandle(); asking; asking = asking->transientParent()) {
             asking->alert(0);
+            setUrgencyHint(asking, true);
+        }
         new QuietShowing(window);
     } else {
         window->activateWindow();

@@ -151,6 +151,29 @@ void demandAttentionOnMap(QWidget* window)
     putAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_DEMANDS_ATTENTION");
 }
 
+void setUrgencyHint(QWindow* window, bool urgent)
+{
+    xcb_connection_t* connection = x11Connection();
+    if (!connection || !window->handle())
+        return;
+    // The ICCCM's hints are nine numbers; Qt keeps its own in them, so they are changed in place.
+    constexpr uint32_t UrgencyHint = 1 << 8;
+    uint32_t hints[9] = {};
+    const auto id = xcb_window_t(window->winId());
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, false, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9),
+        nullptr);
+    if (reply)
+        std::memcpy(hints, xcb_get_property_value(reply),
+                    std::min<std::size_t>(sizeof hints, xcb_get_property_value_length(reply)));
+    std::free(reply);
+    hints[0] = urgent ? hints[0] | UrgencyHint : hints[0] & ~UrgencyHint;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS,
+                        32, 9, hints);
+    xcb_flush(connection);
+}
+
 bool anotherProgramIsActive()
 {
     xcb_connection_t* connection = x11Connection();

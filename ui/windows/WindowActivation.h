@@ -5,6 +5,7 @@
 #include "platform/SingleInstance.h"
 
 class QWidget;
+class QWindow;
 
 // Shows, raises and activates a top-level window for a launcher that started the tool again,
 // passing on the launcher's token so that a window manager that prevents focus stealing lets
@@ -21,6 +22,10 @@ void declareWindowType(QWidget* window);
 // states to the one it has then. A taskbar may decide once, as the window comes, whether a
 // transient gets a button of its own, and tint2 looks at the owner only for a window with a state.
 void demandAttentionOnMap(QWidget* window);
+
+// Sets or clears the urgency hint of a shown window, which window managers and panels that do not
+// read the attention state above take as the same request (on X11; elsewhere nothing).
+void setUrgencyHint(QWindow* window, bool urgent);
 
 // Whether the window manager names a window of another program the active one (on X11; elsewhere
 // the tool cannot tell, and this is false).
