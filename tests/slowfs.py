@@ -124,7 +124,8 @@ def main():
     fusepy.FUSE(SlowFolder(args.entries, args.delay_ms / 1000.0, args.hang, args.count,
                            args.hang_entries, args.hangs, args.hang_read, args.hang_write,
                            args.hang_read_size),
-                args.mountpoint, foreground=True, nothreads=False, ro=not args.hang_write, auto_unmount=True)
+                args.mountpoint, foreground=True, nothreads=False, ro=not args.hang_write,
+                auto_unmount=True)
 
 
 if __name__ == "__main__":

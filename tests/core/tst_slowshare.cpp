@@ -318,7 +318,7 @@ void SlowShareTest::aKilledTestTakesItsShareAlong()
         ::kill(pid_t(server), SIGKILL);
         ::kill(test, SIGKILL);
         QProcess::execute(QStringLiteral("fusermount3"),
-                          {QStringLiteral("-u"), QStringLiteral("-z"), path});
+                          {QStringLiteral("-u"), QStringLiteral("-z"), QStringLiteral("-q"), path});
         QDir(QFileInfo(path).path()).removeRecursively();
     });
     QVERIFY(running(server));

@@ -58,12 +58,15 @@ public:
     }
 
     // A server with a request it never answers would wait for it for ever, so it is ended, not
-    // asked to stop.
+    // asked to stop, and first: until then a child of this process, the unmount's too, may wait at
+    // its start for a descriptor on the share to close. The killed server's share is unmounted
+    // soon after by itself; here at once, before its folder is removed.
     ~SlowFolder()
     {
-        QProcess::execute(QStringLiteral("fusermount3"),
-                          {QStringLiteral("-u"), QStringLiteral("-z"), path()});
         kill();
+        QProcess::execute(
+            QStringLiteral("fusermount3"),
+            {QStringLiteral("-u"), QStringLiteral("-z"), QStringLiteral("-q"), path()});
     }
 
     // Ends the server as a crash would: the requests it leaves waiting fail, and so a thread held
