@@ -21,7 +21,8 @@ nothing more about that file is answered (the flush of its close, say): its serv
 the middle. --hang-read-size gives the file of --hang-read another size (in bytes).
 --fail-opendir and --fail-readdir make opening, or reading, the folder fail with an input/output
 error (EIO) while FILE exists, as a share through GVfs whose server has gone does. Runs in the
-foreground until unmounted (fusermount3 -u MOUNTPOINT).
+foreground until unmounted (fusermount3 -u MOUNTPOINT); a server that is killed takes its mount
+along.
 """
 import argparse
 import errno
@@ -123,7 +124,8 @@ def main():
     fusepy.FUSE(SlowFolder(args.entries, args.delay_ms / 1000.0, args.hang, args.count,
                            args.hang_entries, args.hangs, args.hang_read, args.hang_write,
                            args.hang_read_size),
-                args.mountpoint, foreground=True, nothreads=False, ro=not args.hang_write)
+                args.mountpoint, foreground=True, nothreads=False, ro=not args.hang_write,
+                auto_unmount=True)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "FileSizeLimit.h"
+#include "HelperProcess.h"
 #include "TestFiles.h"
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
@@ -168,6 +169,7 @@ private Q_SLOTS:
         if (full)
             child.append(QString::number(OldInPlace.size()));
         QProcess process;
+        endWithTest(process);
         if (root)
             process.start(QStringLiteral("setpriv"),
                           QStringList{QStringLiteral("--reuid=65534"),
@@ -206,6 +208,7 @@ private Q_SLOTS:
         put(before);
         const QString renames = QStringLiteral("rename,renameat,renameat2");
         QProcess process;
+        endWithTest(process);
         process.start(QStringLiteral("strace"),
                       {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
                        QStringLiteral("/dev/null"), QStringLiteral("-e"),

@@ -2,6 +2,7 @@
 
 #include "FakeView.h"
 #include "FileSizeLimit.h"
+#include "HelperProcess.h"
 #include "NonRegularFiles.h"
 #include "TestFiles.h"
 #include "config/Settings.h"
@@ -521,6 +522,7 @@ private Q_SLOTS:
         }
         for (int run = 0; run < 20; ++run) {
             QProcess saver;
+            endWithTest(saver);
             saver.start(QCoreApplication::applicationFilePath(),
                         {QStringLiteral("--save-until-killed")});
             QVERIFY(saver.waitForReadyRead(30000));

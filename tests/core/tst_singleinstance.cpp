@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "HelperProcess.h"
 #include "platform/SingleInstance.h"
 
 #include <QDir>
@@ -301,6 +302,7 @@ void SingleInstanceTest::lockPlaces()
     if (!cache.isEmpty())
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), at(cache));
     QProcess child;
+    endWithTest(child);
     child.setProcessEnvironment(environment);
     child.start(QStringLiteral("setpriv"),
                 {QStringLiteral("--reuid=%1").arg(user), QStringLiteral("--regid=%1").arg(user),

@@ -6,8 +6,16 @@
 #include "monitor/FolderSearches.h"
 #include "platform/ErrorReport.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTest>
 #include <QTimer>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 // Searches run off the user-interface thread: everything of the tool goes on while a share is
 // slow, the checks of one tick share a listing, a share that hangs holds up only its own
@@ -34,6 +42,7 @@ private slots:
     void aHungLogHoldsUpOnlyItsOwnWrites();
     void anUnreadableShareIsAnOutage_data();
     void anUnreadableShareIsAnOutage();
+    void aKilledTestTakesItsShareAlong();
 };
 
 void SlowShareTest::handlersRunWhileASearchWaits_data()
@@ -255,6 +264,71 @@ void SlowShareTest::anUnreadableShareIsAnOutage()
     rig.check(3);
     QCOMPARE(rig.logLines().size(), 2);
     QCOMPARE(state.outages(), QStringList());
+}
+
+namespace {
+// A zombie is gone too: nobody may be left to reap it.
+bool running(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    return !line.mid(line.lastIndexOf(')') + 2).startsWith('Z');
+}
+} // namespace
+
+// A test that dies with its share's server running, a request of its own left unanswered (as
+// under a sanitizer that ends the process), takes the server and the mount along: nothing of it
+// stays to hold the run.
+void SlowShareTest::aKilledTestTakesItsShareAlong()
+{
+    int report[2];
+    QCOMPARE(::pipe(report), 0);
+    const pid_t test = ::fork();
+    QVERIFY(test >= 0);
+    if (test == 0) {
+        ::close(report[0]);
+        SlowFolder share(1, 0, SlowFolder::Hang::Entries);
+        const QByteArray entry = QFile::encodeName(share.path() + QStringLiteral("/e0000"));
+        std::thread([entry] {
+            struct stat status;
+            ::stat(entry.constData(), &status);
+        }).detach();
+        const QDeadlineTimer deadline(20000);
+        while (share.hangs() < 1 && !deadline.hasExpired())
+            QThread::msleep(20);
+        const QByteArray line =
+            QByteArray::number(share.serverId()) + ' ' + QFile::encodeName(share.path()) + '\n';
+        if (share.hangs() < 1 || ::write(report[1], line.constData(), line.size()) != line.size())
+            ::_exit(1);
+        for (;;)
+            ::pause();
+    }
+    ::close(report[1]);
+    QFile reader;
+    QVERIFY(reader.open(report[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    const QList<QByteArray> said = reader.readLine().trimmed().split(' ');
+    QCOMPARE(said.size(), 2);
+    const qint64 server = said[0].toLongLong();
+    QVERIFY(server > 0);
+    const QString path = QFile::decodeName(said[1]);
+    // After a failure the server may still hold the share, and the removal of its folder with it.
+    const auto cleanUp = qScopeGuard([&] {
+        ::kill(pid_t(server), SIGKILL);
+        ::kill(test, SIGKILL);
+        QProcess::execute(QStringLiteral("fusermount3"),
+                          {QStringLiteral("-u"), QStringLiteral("-z"), QStringLiteral("-q"), path});
+        QDir(QFileInfo(path).path()).removeRecursively();
+    });
+    QVERIFY(running(server));
+
+    QCOMPARE(::kill(test, SIGKILL), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!running(server), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!SlowFolder::mounted(path), 20000);
+    int status = 0;
+    QCOMPARE(::waitpid(test, &status, 0), test);
+    QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 }
 
 QTEST_GUILESS_MAIN(SlowShareTest)

@@ -16,6 +16,10 @@ export DBUS_SESSION_BUS_ADDRESS=disabled:
 unset QT_QPA_PLATFORM
 pids=()
 
+# Put before a program started in the background: it ends with the story, even with a story that
+# is killed and so never cleans up.
+WITH_STORY=(setpriv --pdeathsig KILL --)
+
 # No call of xdotool may hold a story for ever: "windowfocus --sync" waits until the window has
 # the focus, which a window manager may never give.
 XDOTOOL=$(type -P xdotool) || XDOTOOL=xdotool
@@ -97,7 +101,7 @@ start_xvfb() {
     # Without -noreset it resets when its last client, the readiness probe, leaves, and refuses
     # a client that connects during the reset.
     rm -f "$WORK/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+    "${WITH_STORY[@]}" Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     pids+=($!)
     wait_until 10 test -s "$WORK/display" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
     export DISPLAY=":$(sed -n 1p "$WORK/display")"
@@ -110,7 +114,7 @@ start_accessibility() {
     start_session_bus
     # In a group of its own: the launcher starts the accessibility bus and, on demand, the
     # registry, which end with it.
-    setsid /usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/atspi.log" 2>&1 &
+    "${WITH_STORY[@]}" setsid /usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/atspi.log" 2>&1 &
     groups+=($!)
     wait_until 10 accessibility_bus_answers || fail "the accessibility bus did not start: $(cat "$WORK/atspi.log")"
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
@@ -172,7 +176,7 @@ focus_is() {
 # Starts a listener on the accessibility bus that writes the state changes and focus events
 # stories wait for into $WORK/heard.log (atspi_events.py says how).
 start_listening() {
-    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/atspi_events.py" >"$WORK/heard.log" 2>&1 &
+    "${WITH_STORY[@]}" /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/atspi_events.py" >"$WORK/heard.log" 2>&1 &
     pids+=($!)
     wait_until 10 file_has '^ready$' "$WORK/heard.log" ||
         fail "the accessibility listener did not start: $(cat "$WORK/heard.log")"
@@ -193,7 +197,7 @@ heard_line() {
 
 # Starts an XEmbed tray host; sets TRAY_HOST_PID.
 start_tray_host() {
-    trayer --edge top --align right --widthtype pixel --width 200 --height 28 \
+    "${WITH_STORY[@]}" trayer --edge top --align right --widthtype pixel --width 200 --height 28 \
         --transparent false --tint 0x808080 >"$WORK/trayer.log" 2>&1 &
     TRAY_HOST_PID=$!
     pids+=($TRAY_HOST_PID)
@@ -223,7 +227,7 @@ task_iconified_background_id = 2
 task_urgent_background_id = 3
 urgent_nb_of_blink = 100000
 EOF
-    tint2 -c "$WORK/tint2rc" >"$WORK/tint2.log" 2>&1 &
+    "${WITH_STORY[@]}" tint2 -c "$WORK/tint2rc" >"$WORK/tint2.log" 2>&1 &
     pids+=($!)
 }
 
@@ -255,7 +259,7 @@ tray_host_ready() {
 
 # Starts openbox, a window manager that draws frames and closes the active window on Alt+F4.
 start_openbox() {
-    openbox >"$WORK/openbox.log" 2>&1 &
+    "${WITH_STORY[@]}" openbox >"$WORK/openbox.log" 2>&1 &
     pids+=($!)
     wait_until 10 wm_running || fail "openbox did not start: $(cat "$WORK/openbox.log")"
 }
@@ -265,7 +269,7 @@ wm_running() {
 }
 # Starts the tool in the folder given as $1 (default $WORK); sets APP_PID.
 start_app() {
-    (cd "${1:-$WORK}" && exec "$QUILLSTEAD") >"$WORK/app.log" 2>&1 &
+    (cd "${1:-$WORK}" && exec "${WITH_STORY[@]}" "$QUILLSTEAD") >"$WORK/app.log" 2>&1 &
     APP_PID=$!
     pids+=($APP_PID)
 }
@@ -390,7 +394,7 @@ click_tray_icon() {
 # Records every top-level window that is shown or hidden from now on, so that a story can tell
 # what happened even to a window that was shown only briefly.
 watch_maps() {
-    xev -root -event substructure -event property >"$WORK/maps.log" 2>&1 &
+    "${WITH_STORY[@]}" xev -root -event substructure -event property >"$WORK/maps.log" 2>&1 &
     pids+=($!)
     # It listens once a change of a root property of ours shows in its output.
     wait_until 10 xev_listens || fail "xev did not start"
@@ -533,7 +537,7 @@ window_count() {
 start_session_bus() {
     # The address of a bus started earlier in the story must not answer for this one.
     rm -f "$WORK/bus"
-    dbus-daemon --session --nofork --nopidfile --print-address=3 \
+    "${WITH_STORY[@]}" dbus-daemon --session --nofork --nopidfile --print-address=3 \
         3>"$WORK/bus" >"$WORK/bus.log" 2>&1 &
     pids+=($!)
     wait_until 10 test -s "$WORK/bus" || fail "dbus-daemon did not start: $(cat "$WORK/bus.log")"
@@ -546,7 +550,7 @@ start_session_bus() {
 start_sni_host() {
     # Emptied here, before the host starts: a log of an earlier host must not answer for it.
     : >"$WORK/sni.log"
-    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/sni_watcher.py" >>"$WORK/sni.log" 2>&1 &
+    "${WITH_STORY[@]}" /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/sni_watcher.py" >>"$WORK/sni.log" 2>&1 &
     SNI_HOST_PID=$!
     pids+=($SNI_HOST_PID)
     wait_until 10 file_has '^ready' "$WORK/sni.log" ||
@@ -639,7 +643,7 @@ SHARE_SERVER=
 serve_share() {
     mkdir -p "$SHARE"
     rm -f "$WORK/hangs"
-    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/../slowfs.py" "$SHARE" --hangs "$WORK/hangs" \
+    "${WITH_STORY[@]}" /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/../slowfs.py" "$SHARE" --hangs "$WORK/hangs" \
         "$@" >"$WORK/slowfs.log" 2>&1 &
     SHARE_SERVER=$!
     wait_until 20 file_has " $SHARE " /proc/mounts ||

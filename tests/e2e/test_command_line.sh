@@ -83,7 +83,7 @@ LANG=ru_RU.UTF-8 LANGUAGE= run_bare
 start_xvfb
 for arguments in "--frobnicate" "-reverse" "file.ini --log=x"; do
     # shellcheck disable=SC2086
-    (cd "$WORK" && exec "$QUILLSTEAD" $arguments) >"$WORK/app.log" 2>&1 &
+    (cd "$WORK" && exec "${WITH_STORY[@]}" "$QUILLSTEAD" $arguments) >"$WORK/app.log" 2>&1 &
     APP_PID=$!
     pids+=($APP_PID)
     window=$(wait_for_window Quillstead 20)
@@ -93,7 +93,7 @@ for arguments in "--frobnicate" "-reverse" "file.ini --log=x"; do
 done
 
 # Qt's own -display names the X server when DISPLAY does not.
-(cd "$WORK" && exec env -u DISPLAY "$QUILLSTEAD" -display "$DISPLAY") >"$WORK/app.log" 2>&1 &
+(cd "$WORK" && exec "${WITH_STORY[@]}" env -u DISPLAY "$QUILLSTEAD" -display "$DISPLAY") >"$WORK/app.log" 2>&1 &
 APP_PID=$!
 pids+=($APP_PID)
 window=$(wait_for_window Quillstead 20)
@@ -101,7 +101,7 @@ xdotool windowfocus --sync "$window" key --clearmodifiers ctrl+q
 wait_for_exit 10
 
 # Qt's own -platform works and wins over the display that is there.
-(cd "$WORK" && exec "$QUILLSTEAD" -platform offscreen) >"$WORK/app.log" 2>&1 &
+(cd "$WORK" && exec "${WITH_STORY[@]}" "$QUILLSTEAD" -platform offscreen) >"$WORK/app.log" 2>&1 &
 APP_PID=$!
 pids+=($APP_PID)
 wait_until 20 file_has 'platforms/libqoffscreen\.so' "/proc/$APP_PID/maps" ||

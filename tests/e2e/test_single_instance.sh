@@ -72,7 +72,7 @@ cp "$settings" "$leftover"
 menu_bar "$main" Right Return
 wait_until 5 not is_mapped "$main" || fail "Hide did not hide the main window"
 # Another program has the focus when the menu starts the tool again.
-xmessage -name other "another program" &
+"${WITH_STORY[@]}" xmessage -name other "another program" &
 pids+=($!)
 wait_until 10 active_window_named other || fail "xmessage got no focus"
 mkdir -p "$WORK/second" "$WORK/home"
@@ -129,7 +129,7 @@ cmp -s "$settings" "$WORK/before.ini" || fail "the settings file changed"
 # only other one.
 mkdir -p "$WORK/tmp"
 cp "$settings" "$leftover"
-(cd "$WORK" && exec env -u XDG_RUNTIME_DIR TMPDIR="$WORK/tmp" \
+(cd "$WORK" && exec "${WITH_STORY[@]}" env -u XDG_RUNTIME_DIR TMPDIR="$WORK/tmp" \
     XDG_CACHE_HOME="$WORK/before.ini/cache" "$QUILLSTEAD") >"$WORK/app.log" 2>"$WORK/nolock.err" &
 APP_PID=$!
 pids+=($APP_PID)

@@ -20,7 +20,7 @@ bus=$DBUS_SESSION_BUS_ADDRESS
 
 # A connection of the story's own that every start of the tool inherits, as a launcher may leak
 # one: the listener only holds the other end.
-/usr/bin/python3 -c '
+"${WITH_STORY[@]}" /usr/bin/python3 -c '
 import socket
 server = socket.create_server(("127.0.0.1", 0))
 print(server.getsockname()[1], flush=True)
@@ -97,9 +97,9 @@ EVENTS
     DBUS_SESSION_BUS_ADDRESS=disabled:
     [ "$tray" = xembed ] || DBUS_SESSION_BUS_ADDRESS=$bus
     if [ "$order" = first ]; then
-        (cd "$WORK" && exec "$QUILLSTEAD" 3<"$SHARE/$file") >"$WORK/app.log" 2>&1 &
+        (cd "$WORK" && exec "${WITH_STORY[@]}" "$QUILLSTEAD" 3<"$SHARE/$file") >"$WORK/app.log" 2>&1 &
     else
-        (cd "$WORK" && exec "$QUILLSTEAD") >"$WORK/app.log" 2>&1 &
+        (cd "$WORK" && exec "${WITH_STORY[@]}" "$QUILLSTEAD") >"$WORK/app.log" 2>&1 &
     fi
     APP_PID=$!
     pids+=($APP_PID)

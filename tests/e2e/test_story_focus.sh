@@ -28,6 +28,11 @@ keys_heard() {
         "$WORK/xev.log"
 }
 
+# Whether the other program has got more than $1 keys.
+heard_more() {
+    [ "$(keys_heard | wc -l)" -gt "$1" ]
+}
+
 # How many lines the notification window shows, read through the accessibility bus.
 urgent() {
     xprop -id "$1" WM_HINTS | grep -q 'urgency hint bit is set'
@@ -47,8 +52,8 @@ story() {
     start_xvfb
     start_accessibility
     case $1 in
-    openbox) openbox >"$WORK/wm.log" 2>&1 & ;;
-    xfwm4) xfwm4 --compositor=off --sm-client-disable >"$WORK/wm.log" 2>&1 & ;;
+    openbox) "${WITH_STORY[@]}" openbox >"$WORK/wm.log" 2>&1 & ;;
+    xfwm4) "${WITH_STORY[@]}" xfwm4 --compositor=off --sm-client-disable >"$WORK/wm.log" 2>&1 & ;;
     esac
     pids+=($!)
     wait_until 10 wm_ready || fail "$1 did not start: $(cat "$WORK/wm.log")"
@@ -66,7 +71,7 @@ EVENTS
         wait_until 10 not is_mapped "$main" || fail "$1: Autotray did not hide the main window"
     fi
 
-    xev -name "Typing here" >"$WORK/xev.log" 2>&1 &
+    "${WITH_STORY[@]}" xev -name "Typing here" >"$WORK/xev.log" 2>&1 &
     pids+=($!)
     local other
     other=$(wait_for_window "Typing here")
@@ -80,9 +85,11 @@ EVENTS
 
     # The user types while the event fires; the window comes before the typing ends.
     local text="the quick brown fox jumps over the lazy dog"
+    local heard
+    heard=$(keys_heard | wc -l)
     xdotool type --delay 100 "$text" &
     local typing=$!
-    sleep 0.5
+    wait_until 5 heard_more "$heard" || fail "$1: the other program heard no typing"
     touch "$WORK/in/orders.csv"
     local events
     events=$(wait_for_window "Quillstead event list" 10)

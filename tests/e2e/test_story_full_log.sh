@@ -23,7 +23,7 @@ trap 'unmount; cleanup' EXIT
     echo "8|Keeper|1|$WORK/never|0||1|0|1|"
 } | write_settings "$disk/events.log"
 # Each check lists the watched folder once.
-inotifywait -q -m -e open --format '%e' "$WORK/watched" >"$WORK/checks" 2>/dev/null &
+"${WITH_STORY[@]}" inotifywait -q -m -e open --format '%e' "$WORK/watched" >"$WORK/checks" 2>/dev/null &
 pids+=($!)
 checks() { wc -l <"$WORK/checks"; }
 checked_since() { [ "$(checks)" -ge "$1" ]; }

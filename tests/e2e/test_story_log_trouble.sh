@@ -13,7 +13,7 @@ write_settings "$WORK/logs/events.log" <<EVENTS
 1|Keeper|1|$WORK/never|0||60|0|1|
 EVENTS
 # Each check of the first event lists the folder it watches.
-inotifywait -q -m -e open --format '%e' "$WORK/export" >"$WORK/checks" 2>/dev/null &
+"${WITH_STORY[@]}" inotifywait -q -m -e open --format '%e' "$WORK/export" >"$WORK/checks" 2>/dev/null &
 pids+=($!)
 checks() { wc -l <"$WORK/checks"; }
 checked_since() { [ "$(checks)" -ge "$1" ]; }
@@ -52,9 +52,10 @@ main=$(wait_for_window Quillstead 20)
 # A damaged section may be reported in a box; close it and quit.
 sleep 1
 while [ "$(window_count Quillstead)" -gt 1 ]; do
+    shown=$(window_count Quillstead)
     xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^Quillstead$' | tail -n 1)" \
         key --clearmodifiers Return || true
-    sleep 0.2
+    wait_until 5 not windows_titled exactly "$shown" Quillstead || true
 done
 xdotool windowfocus --sync "$main" key --clearmodifiers ctrl+q
 wait_for_exit 20

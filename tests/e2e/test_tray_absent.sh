@@ -2,14 +2,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # Without a notification area the tool starts and keeps its main window within reach: "Hide"
-# leaves it shown and says why in a box; "Autotray" waits half a minute for an area, then says
-# once on standard error that there is none. A tray that appears later gets the icon, the window
+# leaves it shown and says why in a box; "Autotray" waits for an area (half a minute, here five
+# seconds), then says once on standard error that there is none. A tray that appears later gets the icon, the window
 # stays shown, and from then on Hide hides.
 source "$(dirname "$0")/lib.sh"
 
 start_xvfb
 printf '[Quillstead]\nAutoTray=1\n' >"$XDG_CONFIG_HOME/Quillstead.ini"
-start_app
+QUILLSTEAD_AUTOTRAY_PATIENCE=5 start_app
 main=$(wait_for_main_window)
 menu_bar "$main" Right Return
 wait_until 5 windows_titled exactly 2 Quillstead || fail "Hide without a tray showed no box"

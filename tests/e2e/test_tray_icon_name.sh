@@ -20,7 +20,7 @@ printf 'panels=panel1\n[panel1]\nplugins=statusnotifier\nposition=Top\n[statusno
 } | write_settings "$WORK/events.log"
 
 HOME=$WORK XDG_CACHE_HOME=$WORK/cache XDG_DATA_DIRS=$WORK/data:/usr/share \
-    lxqt-panel >"$WORK/panel.log" 2>&1 &
+    "${WITH_STORY[@]}" lxqt-panel >"$WORK/panel.log" 2>&1 &
 pids+=($!)
 start_app
 MAIN=$(wait_for_main_window)

@@ -22,7 +22,7 @@ printf 'panels=panel1\n[panel1]\nplugins=statusnotifier\nposition=Top\n[statusno
 
 # Starts the panel; sets PANEL_PID.
 start_panel() {
-    HOME=$WORK XDG_CACHE_HOME=$WORK/cache lxqt-panel >"$WORK/panel.log" 2>&1 &
+    HOME=$WORK XDG_CACHE_HOME=$WORK/cache "${WITH_STORY[@]}" lxqt-panel >"$WORK/panel.log" 2>&1 &
     PANEL_PID=$!
     pids+=("$PANEL_PID")
 }

@@ -39,7 +39,7 @@ printf '[Quillstead]\nAutoTray=1\n' >"$XDG_CONFIG_HOME/Quillstead.ini"
 # Starts the panel in a process group of its own, with the helpers it starts; sets PANEL_GROUP.
 start_panel() {
     HOME=$WORK XDG_CACHE_HOME=$WORK/cache NO_AT_BRIDGE=1 \
-        setsid xfce4-panel --disable-wm-check >"$WORK/panel.log" 2>&1 &
+        "${WITH_STORY[@]}" setsid xfce4-panel --disable-wm-check >"$WORK/panel.log" 2>&1 &
     PANEL_GROUP=$!
     groups+=("$PANEL_GROUP")
 }

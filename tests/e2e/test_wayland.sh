@@ -14,7 +14,7 @@ source "$(dirname "$0")/lib.sh"
 
 unset DISPLAY
 export WAYLAND_DISPLAY=quillstead-test
-weston --backend=headless-backend.so --xwayland --debug --socket="$WAYLAND_DISPLAY" \
+"${WITH_STORY[@]}" weston --backend=headless-backend.so --xwayland --debug --socket="$WAYLAND_DISPLAY" \
     --log="$WORK/weston.log" >"$WORK/weston.out" 2>&1 &
 pids+=($!)
 wait_until 20 file_has 'xserver listening on display' "$WORK/weston.log" ||

@@ -86,7 +86,7 @@ EVENTS
 
 # Run 1: openbox and tint2's taskbar, the main window hidden in trayer's tray at first.
 start_xvfb
-openbox >"$WORK/openbox.log" 2>&1 &
+"${WITH_STORY[@]}" openbox >"$WORK/openbox.log" 2>&1 &
 pids+=($!)
 wait_until 10 wm_ready || fail "openbox did not start: $(cat "$WORK/openbox.log")"
 start_tint2
@@ -177,7 +177,7 @@ stop_started
 printf 'line one\n' >"$WORK/events.log"
 start_xvfb
 start_session_bus
-xfwm4 --compositor=off --sm-client-disable >"$WORK/xfwm4.log" 2>&1 &
+"${WITH_STORY[@]}" xfwm4 --compositor=off --sm-client-disable >"$WORK/xfwm4.log" 2>&1 &
 pids+=($!)
 wait_until 10 wm_ready || fail "xfwm4 did not start: $(cat "$WORK/xfwm4.log")"
 events 0

@@ -2,14 +2,13 @@
 
 #include "NullSink.h"
 
+#include "HelperProcess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTest>
-
-#include <csignal>
-#include <sys/prctl.h>
 
 NullSink::~NullSink()
 {
@@ -40,8 +39,7 @@ bool NullSink::start(const QString& dir)
     m_environment.insert(QStringLiteral("PULSE_COOKIE"), cookie);
     m_environment.remove(QStringLiteral("PULSE_SERVER"));
     m_server.setProcessEnvironment(m_environment);
-    // The server goes with the test, even when the test dies.
-    m_server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    endWithTest(m_server);
     m_server.start(server,
                    {QStringLiteral("--daemonize=no"), QStringLiteral("-n"),
                     QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
@@ -81,6 +79,7 @@ void NullSink::stop()
 
 bool NullSink::startRecording(QProcess& recorder) const
 {
+    endWithTest(recorder);
     recorder.setProcessEnvironment(m_environment);
     recorder.start(m_recorder, {QStringLiteral("-d"), QStringLiteral("nullsink.monitor"),
                                 QStringLiteral("--raw"), QStringLiteral("--format=s16le"),

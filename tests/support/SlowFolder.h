@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include "HelperProcess.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
@@ -40,21 +42,31 @@ public:
             arguments << QStringLiteral("--hang-entries");
         arguments << more;
         QDir().mkpath(path());
-        m_server.setProcessChannelMode(QProcess::ForwardedChannels);
+        const QString log = m_dir.filePath(QStringLiteral("server.log"));
+        m_server.setProcessChannelMode(QProcess::MergedChannels);
+        m_server.setStandardOutputFile(log);
+        endWithTest(m_server);
         m_server.start(QStringLiteral("/usr/bin/python3"), arguments);
         const QDeadlineTimer deadline(20000);
         while (!isMounted() && !deadline.hasExpired() && m_server.state() != QProcess::NotRunning)
             QThread::msleep(20);
+        if (!isMounted()) {
+            QFile output(log);
+            qWarning("the share did not mount: %s",
+                     output.open(QIODevice::ReadOnly) ? output.readAll().constData() : "");
+        }
     }
 
+    // A server with a request it never answers would wait for it for ever, so it is ended, not
+    // asked to stop, and first: until then a child of this process, the unmount's too, may wait at
+    // its start for a descriptor on the share to close. The killed server's share is unmounted
+    // soon after by itself; here at once, before its folder is removed.
     ~SlowFolder()
     {
-        QProcess::execute(QStringLiteral("fusermount3"),
-                          {QStringLiteral("-u"), QStringLiteral("-z"), path()});
-        if (!m_server.waitForFinished(5000)) {
-            m_server.kill();
-            m_server.waitForFinished();
-        }
+        kill();
+        QProcess::execute(
+            QStringLiteral("fusermount3"),
+            {QStringLiteral("-u"), QStringLiteral("-z"), QStringLiteral("-q"), path()});
     }
 
     // Ends the server as a crash would: the requests it leaves waiting fail, and so a thread held
@@ -69,11 +81,15 @@ public:
 
     QString path() const { return m_dir.filePath(QStringLiteral("share")); }
 
-    bool isMounted() const
+    qint64 serverId() const { return m_server.processId(); }
+
+    bool isMounted() const { return mounted(path()); }
+
+    static bool mounted(const QString& path)
     {
         QFile mounts(QStringLiteral("/proc/self/mounts"));
         return mounts.open(QIODevice::ReadOnly) &&
-               mounts.readAll().contains(' ' + path().toLocal8Bit() + ' ');
+               mounts.readAll().contains(' ' + path.toLocal8Bit() + ' ');
     }
 
     // How many listings have been started in the folder.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "ContrastRatio.h"
+#include "HelperProcess.h"
 #include "MainWindowFixture.h"
 #include "ui/style/MnemonicStyle.h"
 #include "ui/widgets/CheckListBox.h"
@@ -135,6 +136,7 @@ double edgeContrast(const QImage& image, const QRect& place)
 QList<std::pair<QString, QPalette>> desktopPalettes()
 {
     QProcess server;
+    endWithTest(server);
     server.start(QStringLiteral("Xvfb"),
                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
                   QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
@@ -186,6 +188,7 @@ QList<std::pair<QString, QPalette>> desktopPalettes()
         for (const auto& [name, value] : desktop.variables)
             environment.insert(name, value);
         QProcess reader;
+        endWithTest(reader);
         reader.setProcessEnvironment(environment);
         reader.start(QStringLiteral(DESKTOP_PALETTE),
                      {QStringLiteral("-platform"), QStringLiteral("xcb")});

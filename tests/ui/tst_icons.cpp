@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "ContrastRatio.h"
+#include "HelperProcess.h"
 #include "ui/style/Pictures.h"
 #include "ui/widgets/EditButton.h"
 #include "ui/widgets/FlatButton.h"
@@ -155,11 +156,11 @@ void IconsTest::keptIconsAreWhatThePainterPaints()
     for (const int size : IconSizes)
         arguments << QString::number(size);
     QProcess painter;
-    painter.setProcessChannelMode(QProcess::ForwardedChannels);
+    endWithTest(painter);
     painter.start(QStringLiteral(MAKE_ICONS), arguments);
     QVERIFY(painter.waitForFinished(60000));
-    QCOMPARE(painter.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(painter.exitCode(), 0);
+    QVERIFY2(painter.exitStatus() == QProcess::NormalExit && painter.exitCode() == 0,
+             painter.readAllStandardError().constData());
 
     const QString kept = QStringLiteral(ICON_FOLDER);
     const QStringList files = filesBelow(dir.path());

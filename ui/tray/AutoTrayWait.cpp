@@ -9,13 +9,19 @@
 
 namespace {
 // How long after the start Autotray waits for a notification area: a panel started with the
-// session may come up a few seconds after the tool.
-constexpr std::chrono::seconds AutoTrayPatience{30};
+// session may come up a few seconds after the tool. A test that waits for the end of the wait
+// makes it shorter with QUILLSTEAD_AUTOTRAY_PATIENCE (seconds).
+std::chrono::seconds autoTrayPatience()
+{
+    bool given = false;
+    const int seconds = qEnvironmentVariableIntValue("QUILLSTEAD_AUTOTRAY_PATIENCE", &given);
+    return std::chrono::seconds(given && seconds >= 0 ? seconds : 30);
+}
 } // namespace
 
 AutoTrayWait::AutoTrayWait(QObject* parent)
     : QObject(parent)
-    , m_deadline(AutoTrayPatience)
+    , m_deadline(autoTrayPatience())
     , m_timer(new QTimer(this))
 {
     m_timer->setObjectName(QStringLiteral("AutoTrayWait"));

@@ -8,7 +8,7 @@
 class QTimer;
 
 // Autotray's hiding of the main window at start: at once when the desktop has a notification
-// area, else as soon as one comes up, until AutoTrayPatience after this was made. A wait that runs
+// area, else as soon as one comes up, until half a minute after this was made. A wait that runs
 // out says so on standard error; the window then stays visible.
 class AutoTrayWait : public QObject
 {
