@@ -10,7 +10,9 @@
 #include <QTest>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#include <sanitizer/allocator_interface.h>
+#include <cstddef>
+// The sanitizers' allocator takes malloc's place in their builds; GCC ships no header for it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif
@@ -36,7 +38,7 @@ class SoundMemoryTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void soundFiredAgainKeepsNoMemory();
+    void soundFiredAgainKeepsLittleMemory();
 
 private:
     // One firing's sound, as the monitor plays it: open, play, and the sound's end. The waits
@@ -58,12 +60,11 @@ void SoundMemoryTest::fire(MediaPlayer& player)
     QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), PlayTimeout);
 }
 
-// A short sound fired hundreds of times, as a firing at every tick plays it. Each new load of a
-// sound leaves about 1.5 kB of the media system's memory behind for good (the tags of the
-// stream and requests to the sound server); a sound played again from what is loaded keeps far
-// less, the 0.3 to 0.5 kB that GStreamer's PulseAudio sink leaves at each start, which nothing
-// here can reach.
-void SoundMemoryTest::soundFiredAgainKeepsNoMemory()
+// A short sound fired hundreds of times, as a firing at every tick plays it. Loaded anew at each
+// firing, it kept about 1.3 kB a play of the media system's memory for good (the stream's tags,
+// requests to the sound server); played again from what is loaded, about 0.4 kB a play remain,
+// which GStreamer's PulseAudio sink leaves at each start and nothing here can reach.
+void SoundMemoryTest::soundFiredAgainKeepsLittleMemory()
 {
     QVERIFY2(m_sink.start(m_dir.filePath(QStringLiteral("sink"))),
              "a private sound server (pulseaudio, parec) is needed");
@@ -82,8 +83,7 @@ void SoundMemoryTest::soundFiredAgainKeepsNoMemory()
         return;
     const qint64 grown = heapInUse() - before;
     qInfo("%d plays: the heap grew by %lld bytes, %lld a play", plays, grown, grown / plays);
-    QVERIFY2(grown < plays * 1024,
-             qPrintable(QStringLiteral("%1 bytes a play").arg(grown / plays)));
+    QVERIFY2(grown < plays * 768, qPrintable(QStringLiteral("%1 bytes a play").arg(grown / plays)));
 }
 
 QTEST_GUILESS_MAIN(SoundMemoryTest)
