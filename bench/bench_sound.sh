@@ -72,17 +72,7 @@ for size in $sizes; do
     [ -s "$root/sounds/tone-$size.wav" ] || make_sound "$root/sounds/tone-$size.wav" "$size"
 done
 
-# The private sound server, as the tests' NullSink starts it.
-sink=$WORK/sink
-mkdir -p "$sink/runtime" "$sink/home"
-chmod 700 "$sink/runtime"
-HOME=$sink/home XDG_CONFIG_HOME=$sink/home XDG_RUNTIME_DIR=$sink/runtime PULSE_COOKIE=$sink/cookie \
-    pulseaudio --daemonize=no -n --exit-idle-time=-1 --use-pid-file=no --log-level=error \
-    "--load=module-native-protocol-unix socket=$sink/pulse.sock auth-anonymous=1" \
-    --load="module-null-sink sink_name=nullsink" >"$WORK/pulse.log" 2>&1 &
-pids+=($!)
-wait_until 10 test -S "$sink/pulse.sock" || fail "pulseaudio did not start: $(cat "$WORK/pulse.log")"
-export PULSE_SERVER=unix:$sink/pulse.sock PULSE_COOKIE=$sink/cookie
+start_null_sink
 start_xvfb
 
 mib() { awk -v kb="$1" 'BEGIN { printf "%.0f", kb / 1024 }'; }

@@ -16,8 +16,10 @@
 #   from every path while a share hangs, then 20 times each while a worker thread is inside a
 #   read or a write of a share, with and without a descriptor on the share below the tool's
 #   sockets (bench_exit.sh), and 10 times each while the read of a 200 MiB sound is held; the
-#   threads and descriptors after uncheck/check cycles on five hung shares (bench_threads.sh); and
-#   the time to playing and the memory of sounds from 1 MiB to 2 GiB (bench_sound.sh).
+#   threads and descriptors after uncheck/check cycles on five hung shares (bench_threads.sh); the
+#   time to playing and the memory of sounds from 1 MiB to 2 GiB (bench_sound.sh); and the resident
+#   size over two hours of a sound at every firing of an event checked at each tick
+#   (bench_soundsoak.sh).
 # Options:
 #   --root DIR          where the test folders live (default /tmp/quillstead-bench)
 #   --quick             leave out the folder of 1,000,000 entries (slow to create the first time)
@@ -77,3 +79,5 @@ echo
 bench/bench_threads.sh build-bench "${tools[@]}"
 echo
 bench/bench_sound.sh build-bench ${sound[@]+"${sound[@]}"} "${tools[@]}"
+echo
+bench/bench_soundsoak.sh build-bench "${tools[@]}"

@@ -143,7 +143,11 @@ void MediaPlayer::setFileName(const QString& fileName)
 
 Task<bool> MediaPlayer::open()
 {
-    close();
+    // Only a sound in memory can be the same again; a copy is let go at once.
+    if (m_loaded)
+        stop();
+    else
+        close();
     const quint64 generation = m_generation;
     const QString fileName = m_fileName;
     SoundFile sound;
@@ -162,14 +166,26 @@ Task<bool> MediaPlayer::open()
         releaseOnWorker(m_worker, std::move(sound.copy));
         co_return false;
     }
-    if (failure)
+    if (failure) {
+        release();
         std::rethrow_exception(failure);
+    }
+    // The system's default output may have changed since the last sound.
+    const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+    // Each load leaves a little of the media system's memory behind for good (the stream's tags,
+    // the sound server's requests), so a sound fired again plays from what is loaded.
+    if (m_loaded && m_player->error() == QMediaPlayer::NoError && !sound.copy &&
+        sound.bytes == m_sound) {
+        m_output->setDevice(output);
+        m_open = true;
+        co_return true;
+    }
+    release();
     m_sound = std::move(sound.bytes);
     m_file = std::move(sound.copy);
 
     createPlayer();
-    // The system's default output may have changed since the last sound.
-    m_output->setDevice(QMediaDevices::defaultAudioOutput());
+    m_output->setDevice(output);
     const QString error = co_await load(generation);
     if (generation != m_generation)
         co_return false;
@@ -178,6 +194,7 @@ Task<bool> MediaPlayer::open()
         discardPlayer();
         throw Error(error);
     }
+    m_loaded = !m_file;
     m_open = true;
     co_return true;
 }
@@ -192,12 +209,25 @@ void MediaPlayer::play()
 
 void MediaPlayer::close()
 {
+    stop();
+    release();
+}
+
+void MediaPlayer::stop()
+{
     ++m_generation;
     m_open = false;
-    if (m_player && (!m_player->source().isEmpty() || m_player->sourceDevice())) {
+    // A sound that has ended is stopped already; stopping again would start the sound server's
+    // stream anew at the next play.
+    if (m_player && m_player->playbackState() != QMediaPlayer::StoppedState)
         m_player->stop();
+}
+
+void MediaPlayer::release()
+{
+    m_loaded = false;
+    if (m_player && (!m_player->source().isEmpty() || m_player->sourceDevice()))
         m_player->setSource(QUrl());
-    }
     delete std::exchange(m_buffer, nullptr);
     m_sound.clear();
     // After the media system has let go of the copy, so that this is its last descriptor.

@@ -30,7 +30,7 @@ public:
     void setFileName(const QString& fileName) override;
     const QString& fileName() const { return m_fileName; }
 
-    // Closes an open sound first, then reads the named file on the worker (a share may take its
+    // Stops an open sound first, then reads the named file on the worker (a share may take its
     // time) and waits, briefly, until the media system has loaded it. Raises an Error with the
     // media system's text on failure, leaving the player closed. Gives false when a close or
     // another open took the player over meanwhile: the sound is then not this open's to play.
@@ -44,6 +44,9 @@ public:
     bool isPlaying() const;
 
 private:
+    // Ends the sound at once; the sound stays loaded.
+    void stop();
+    void release();
     void createPlayer();
     void discardPlayer();
     Task<QString> load(quint64 generation);
@@ -55,6 +58,8 @@ private:
     // The open sound, read whole: the media system plays it from memory, or a longer one from a
     // local copy, and never touches the share it came from.
     QByteArray m_sound;
+    // The player holds m_sound, loaded without error: the same bytes play again without a load.
+    bool m_loaded = false;
     QBuffer* m_buffer = nullptr;
     UniqueFd m_file;
     // The reads of each sound file.

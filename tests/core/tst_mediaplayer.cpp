@@ -90,6 +90,7 @@ private Q_SLOTS:
     void closeAndPlayWithoutSound();
     void errorAfterPlayClosesQuietly();
     void soundReachesTheOutput();
+    void changedSoundPlaysItsNewContent();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -413,6 +414,22 @@ void MediaPlayerTest::soundReachesTheOutput()
 {
     MediaPlayer player(m_worker);
     player.setFileName(path(QStringLiteral("tone.wav")));
+    QVERIFY(finish(player.open()));
+    playsTone(player);
+}
+
+// A sound fired again plays from what is loaded, unless its file has changed meanwhile.
+void MediaPlayerTest::changedSoundPlaysItsNewContent()
+{
+    const QString file = path(QStringLiteral("changing.wav"));
+    QVERIFY(writeWav(file, 0.3));
+    MediaPlayer player(m_worker);
+    player.setFileName(file);
+    QVERIFY(finish(player.open()));
+    player.play();
+    QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), PlayTimeout);
+
+    QVERIFY(writeWav(file, 0.5, 440));
     QVERIFY(finish(player.open()));
     playsTone(player);
 }

@@ -108,6 +108,21 @@ start_xvfb() {
     wait_until 10 xdpyinfo || fail "Xvfb on $DISPLAY does not answer"
 }
 
+# A private PulseAudio server whose one output is a null sink (nullsink), as the tests' NullSink
+# starts it; the programs started afterwards play to it.
+start_null_sink() {
+    local sink=$WORK/sink
+    mkdir -p "$sink/runtime" "$sink/home"
+    chmod 700 "$sink/runtime"
+    HOME=$sink/home XDG_CONFIG_HOME=$sink/home XDG_RUNTIME_DIR=$sink/runtime PULSE_COOKIE=$sink/cookie \
+        pulseaudio --daemonize=no -n --exit-idle-time=-1 --use-pid-file=no --log-level=error \
+        "--load=module-native-protocol-unix socket=$sink/pulse.sock auth-anonymous=1" \
+        --load="module-null-sink sink_name=nullsink" >"$WORK/pulse.log" 2>&1 &
+    pids+=($!)
+    wait_until 10 test -S "$sink/pulse.sock" || fail "pulseaudio did not start: $(cat "$WORK/pulse.log")"
+    export PULSE_SERVER=unix:$sink/pulse.sock PULSE_COOKIE=$sink/cookie
+}
+
 # A private session bus with the accessibility bus on it, and Qt's accessibility switched on, so
 # the tool started afterwards shows its widgets to assistive tools (atspi_tree.py reads them).
 start_accessibility() {

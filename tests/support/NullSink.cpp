@@ -59,16 +59,29 @@ bool NullSink::start(const QString& dir)
         m_environment.insert(QStringLiteral("PULSE_SERVER"), address);
         qputenv("PULSE_SERVER", address.toUtf8());
         qputenv("PULSE_COOKIE", cookie.toUtf8());
-        return true;
+        // Left to itself, a null sink that nothing asks for a short latency renders in blocks of
+        // two seconds, and a new stream waits for the end of the current block before it plays:
+        // a reader of its monitor that asks for 10 ms keeps the blocks short.
+        m_keeper.setProcessEnvironment(m_environment);
+        m_keeper.setStandardOutputFile(QProcess::nullDevice());
+        m_keeper.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        m_keeper.start(m_recorder, {QStringLiteral("-d"), QStringLiteral("nullsink.monitor"),
+                                    QStringLiteral("--raw"), QStringLiteral("--latency-msec=10")});
+        if (m_keeper.waitForStarted(5000))
+            return true;
+        qWarning("the reader of the private sound output did not start");
+    } else {
+        qWarning("the private sound server did not start: %s",
+                 m_server.readAllStandardError().constData());
     }
-    qWarning("the private sound server did not start: %s",
-             m_server.readAllStandardError().constData());
     stop();
     return false;
 }
 
 void NullSink::stop()
 {
+    m_keeper.kill();
+    m_keeper.waitForFinished(5000);
     if (m_server.state() == QProcess::NotRunning)
         return;
     m_server.terminate();

@@ -22,6 +22,7 @@ public:
 
 private:
     QProcess m_server;
+    QProcess m_keeper;
     QString m_recorder;
     QProcessEnvironment m_environment;
 };
