@@ -115,7 +115,7 @@ start_null_sink() {
     mkdir -p "$sink/runtime" "$sink/home"
     chmod 700 "$sink/runtime"
     HOME=$sink/home XDG_CONFIG_HOME=$sink/home XDG_RUNTIME_DIR=$sink/runtime PULSE_COOKIE=$sink/cookie \
-        pulseaudio --daemonize=no -n --exit-idle-time=-1 --use-pid-file=no --log-level=error \
+        "${WITH_STORY[@]}" pulseaudio --daemonize=no -n --exit-idle-time=-1 --use-pid-file=no --log-level=error \
         "--load=module-native-protocol-unix socket=$sink/pulse.sock auth-anonymous=1" \
         --load="module-null-sink sink_name=nullsink" >"$WORK/pulse.log" 2>&1 &
     pids+=($!)

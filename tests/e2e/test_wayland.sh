@@ -78,7 +78,7 @@ kill -0 "$APP_PID" || fail "the Wayland tool ended at the second start: $(cat "$
 [ "$(timeout 5 weston-debug scene-graph 2>/dev/null | grep -c "top-level window 'Quillstead'")" -eq 1 ] ||
     fail "a second window showed"
 stop_app
-(cd "$WORK" && DISPLAY=$xwayland exec "$QUILLSTEAD" -platform wayland) >"$WORK/app.log" 2>&1 &
+(cd "$WORK" && DISPLAY=$xwayland exec "${WITH_STORY[@]}" "$QUILLSTEAD" -platform wayland) >"$WORK/app.log" 2>&1 &
 APP_PID=$!
 pids+=($APP_PID)
 wait_until 30 has_view || fail "no Wayland window: $(cat "$WORK/app.log")"
